@@ -1,0 +1,27 @@
+#include "engine/core/Time.h"
+
+double Time::s_Time = 0.0;
+double Time::s_FrameTime = 0.0;
+float Time::s_DeltaTime = 0.0f;
+float Time::s_FrameDeltaTime = 0.0f;
+float Time::s_UnscaledDeltaTime = 0.0f;
+float Time::s_FixedDeltaTime = 0.02f;
+float Time::s_TimeScale = 1.0f;
+int64_t Time::s_FrameCount = 0;
+bool Time::s_InFixedStep = false;
+
+int Application::s_TargetFrameRate = -1;
+bool Application::s_QuitRequested = false;
+
+void Time::Reset()
+{
+    s_Time = 0.0;
+    s_FrameTime = 0.0;
+    s_DeltaTime = 0.0f;
+    s_FrameDeltaTime = 0.0f;
+    s_UnscaledDeltaTime = 0.0f;
+    s_FixedDeltaTime = 0.02f;
+    s_TimeScale = 1.0f;
+    s_FrameCount = 0;
+    s_InFixedStep = false;
+}

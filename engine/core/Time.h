@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+
+// Game time. The world advances it once a frame; inside FixedUpdate it reads the fixed step.
+class Time
+{
+public:
+    static float time() { return static_cast<float>(s_Time); }
+    static double timeAsDouble() { return s_Time; }
+    static float deltaTime() { return s_DeltaTime; }
+    static float unscaledDeltaTime() { return s_UnscaledDeltaTime; }
+    static float fixedDeltaTime() { return s_FixedDeltaTime; }
+    static float timeScale() { return s_TimeScale; }
+    static int64_t frameCount() { return s_FrameCount; }
+    static bool inFixedTimeStep() { return s_InFixedStep; }
+
+    static void SetTimeScale(float _Scale) { s_TimeScale = _Scale < 0.0f ? 0.0f : _Scale; }
+    static void SetFixedDeltaTime(float _Step) { s_FixedDeltaTime = _Step; }
+    // Back to the start of time (a new run or a new test world).
+    static void Reset();
+
+private:
+    friend class World;
+    static double s_Time;
+    static double s_FrameTime;
+    static float s_DeltaTime;
+    static float s_FrameDeltaTime;
+    static float s_UnscaledDeltaTime;
+    static float s_FixedDeltaTime;
+    static float s_TimeScale;
+    static int64_t s_FrameCount;
+    static bool s_InFixedStep;
+};
+
+// Application-wide settings that outlive scenes.
+class Application
+{
+public:
+    static int targetFrameRate() { return s_TargetFrameRate; }
+    static void SetTargetFrameRate(int _Fps) { s_TargetFrameRate = _Fps; }
+    static void Quit() { s_QuitRequested = true; }
+    static bool quitRequested() { return s_QuitRequested; }
+    static void ClearQuit() { s_QuitRequested = false; }
+
+private:
+    static int s_TargetFrameRate;
+    static bool s_QuitRequested;
+};

@@ -1,0 +1,78 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Matrix4x4.h"
+
+#include <string>
+#include <vector>
+
+enum class Space
+{
+    World,
+    Self,
+};
+
+// Position, rotation and scale relative to a parent, and the parent-child hierarchy.
+class Transform : public Component
+{
+public:
+    Vector3 localPosition() const { return m_LocalPosition; }
+    Quaternion localRotation() const { return m_LocalRotation; }
+    Vector3 localScale() const { return m_LocalScale; }
+    Vector3 localEulerAngles() const { return m_LocalRotation.eulerAngles(); }
+    void SetLocalPosition(Vector3 _P) { m_LocalPosition = _P; }
+    void SetLocalRotation(const Quaternion& _R) { m_LocalRotation = _R.normalized(); }
+    void SetLocalScale(Vector3 _S) { m_LocalScale = _S; }
+    void SetLocalEulerAngles(Vector3 _E) { SetLocalRotation(Quaternion::Euler(_E)); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    Vector3 lossyScale() const;
+    void SetPosition(Vector3 _P);
+    void SetRotation(const Quaternion& _R);
+    void SetEulerAngles(Vector3 _E) { SetRotation(Quaternion::Euler(_E)); }
+    void SetPositionAndRotation(Vector3 _P, const Quaternion& _R);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    void SetForward(Vector3 _F) { SetRotation(Quaternion::LookRotation(_F)); }
+    void SetUp(Vector3 _U) { SetRotation(Quaternion::FromToRotation(Vector3::up(), _U)); }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Vector3 TransformPoint(Vector3 _P) const;
+    Vector3 InverseTransformPoint(Vector3 _P) const;
+    Vector3 TransformDirection(Vector3 _D) const { return rotation() * _D; }
+    Vector3 InverseTransformDirection(Vector3 _D) const { return Quaternion::Inverse(rotation()) * _D; }
+    Vector3 TransformVector(Vector3 _V) const { return TransformPoint(_V) - TransformPoint(Vector3::zero()); }
+
+    void Translate(Vector3 _Delta, Space _Space = Space::Self);
+    void Rotate(Vector3 _EulerDegrees, Space _Space = Space::Self);
+    void Rotate(Vector3 _Axis, float _Degrees, Space _Space = Space::Self);
+    void RotateAround(Vector3 _Point, Vector3 _Axis, float _Degrees);
+    void LookAt(Vector3 _Target, Vector3 _Up = Vector3::up());
+    void LookAt(const Transform& _Target, Vector3 _Up = Vector3::up()) { LookAt(_Target.position(), _Up); }
+
+    Transform* parent() const { return m_Parent; }
+    Transform& root();
+    // Keeps the world pose by default, as a re-parented object should not jump.
+    void SetParent(Transform* _Parent, bool _WorldPositionStays = true);
+    int childCount() const { return static_cast<int>(m_Children.size()); }
+    Transform* GetChild(int _Index) const { return m_Children.at(static_cast<size_t>(_Index)); }
+    const std::vector<Transform*>& children() const { return m_Children; }
+    Transform* Find(const std::string& _Name) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int _Index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& _Parent) const;
+
+private:
+    friend class World;
+    Vector3 m_LocalPosition;
+    Quaternion m_LocalRotation;
+    Vector3 m_LocalScale = Vector3::one();
+    Transform* m_Parent = nullptr;
+    std::vector<Transform*> m_Children;
+};

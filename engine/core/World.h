@@ -1,0 +1,183 @@
+#pragma once
+#include "engine/core/GameObject.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/SequenceScheduler.h"
+#include "engine/core/Template.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+// An engine service stepped by the world (physics, navigation, rendering, input...).
+class WorldSystem
+{
+public:
+    virtual ~WorldSystem() = default;
+    virtual void OnFrameBegin() {}
+    virtual void OnFixedStep(float /*_Step*/) {}
+    virtual void OnAfterUpdate() {}
+    virtual void OnRender() {}
+    virtual void OnSceneUnloaded() {}
+};
+
+// Owns the objects of the loaded scene and runs the frame:
+// systems' frame begin (input) -> Start of new components -> fixed steps (FixedUpdate, physics, contacts)
+// -> Update -> sequences due -> LateUpdate -> render -> end-of-frame sequences -> deferred destruction
+// -> a pending scene load.
+class World
+{
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that free functions (Instantiate, Destroy, look-ups) act on.
+    static World* Active() { return s_Active; }
+    void MakeActive() { s_Active = this; }
+
+    GameObject& CreateGameObject(const std::string& _Name, Transform* _Parent = nullptr);
+    GameObject* Instantiate(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
+                            Transform* _Parent = nullptr);
+    GameObject* Instantiate(const Template& _Template, Transform* _Parent = nullptr);
+    // Builds without running Awake until the outermost build ends (scene and template builders).
+    void BeginBuild();
+    void EndBuild();
+
+    void Destroy(Object* _Object, float _Delay = 0.0f);
+    void DestroyImmediate(Object* _Object);
+    void DestroyAll();
+
+    // Advances one frame of _DeltaTime unscaled seconds.
+    void Step(float _DeltaTime);
+    // Calls OnApplicationQuit on every live component.
+    void Quit();
+
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& _Out, bool _IncludeInactive = false) const
+    {
+        for (Component* c : m_Components)
+            if (c && (_IncludeInactive || c->gameObject().activeInHierarchy()))
+                if (T* t = dynamic_cast<T*>(c))
+                    _Out.push_back(t);
+    }
+    template <class T>
+    T* FindObjectOfType(bool _IncludeInactive = false) const
+    {
+        for (Component* c : m_Components)
+            if (c && (_IncludeInactive || c->gameObject().activeInHierarchy()))
+                if (T* t = dynamic_cast<T*>(c))
+                    return t;
+        return nullptr;
+    }
+    GameObject* FindWithTag(const std::string& _Tag) const;
+    void FindGameObjectsWithTag(const std::string& _Tag, std::vector<GameObject*>& _Out) const;
+    GameObject* Find(const std::string& _Name) const;
+    const std::vector<GameObject*>& RootObjects() const { return m_Roots; }
+
+    template <class T, class... Args>
+    T& AddSystem(Args&&... _Args)
+    {
+        auto system = std::make_unique<T>(std::forward<Args>(_Args)...);
+        T& ref = *system;
+        m_Systems.push_back({std::type_index(typeid(T)), std::move(system)});
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const
+    {
+        for (const auto& s : m_Systems)
+            if (s.type == std::type_index(typeid(T)))
+                return static_cast<T*>(s.system.get());
+        return nullptr;
+    }
+
+    SequenceScheduler& Sequences() { return m_Sequences; }
+
+    // Scenes: the load happens at the end of the frame.
+    void RequestSceneLoad(const std::string& _Name);
+    void LoadSceneNow(const std::string& _Name);
+    const std::string& sceneName() const { return m_SceneName; }
+    int sceneBuildIndex() const { return m_SceneBuildIndex; }
+    bool hasScene() const { return !m_SceneName.empty(); }
+    int64_t framesStepped() const { return m_FramesStepped; }
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+
+    void Register(Component& _Component);
+    void Activate(GameObject& _Object);
+    void OnHierarchyActivated(GameObject& _Object);
+    void OnHierarchyDeactivated(GameObject& _Object);
+    void AwakeAndEnable(Component& _Component);
+    void EnableComponent(Component& _Component);
+    void DisableComponent(Component& _Component);
+    void DestroyObjectNow(GameObject& _Object);
+    void DestroyComponentNow(Component& _Component);
+    void RunStarts();
+    void RunDeferredDestruction();
+    void CompactComponents();
+    void SetRoot(GameObject& _Object, bool _IsRoot);
+    void Reparent(Transform& _Child, Transform* _Parent);
+
+    struct SystemEntry
+    {
+        std::type_index type;
+        std::unique_ptr<WorldSystem> system;
+    };
+    struct PendingDestroy
+    {
+        Ref<Object> target;
+        double at;
+    };
+
+    std::vector<std::unique_ptr<GameObject>> m_Objects;
+    std::vector<GameObject*> m_Roots;
+    std::vector<Component*> m_Components; // creation order, null where destroyed
+    std::vector<Component*> m_StartQueue;
+    std::vector<Component*> m_AwakeQueue;
+    std::vector<PendingDestroy> m_PendingDestroy;
+    std::vector<std::unique_ptr<Object>> m_Graveyard; // freed at the end of the frame, never mid-hook
+    std::vector<SystemEntry> m_Systems;
+    SequenceScheduler m_Sequences;
+    int m_BuildDepth = 0;
+    int m_Dead = 0;
+    double m_FixedAccumulator = 0.0;
+    std::string m_SceneName;
+    int m_SceneBuildIndex = -1;
+    std::string m_PendingScene;
+    int64_t m_FramesStepped = 0;
+    static World* s_Active;
+
+    friend class Transform;
+};
+
+// Unity-style free functions on the active world.
+GameObject* Instantiate(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
+                        Transform* _Parent = nullptr);
+GameObject* Instantiate(const Template& _Template, Transform* _Parent = nullptr);
+template <class T>
+T* Instantiate(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation, Transform* _Parent = nullptr)
+{
+    GameObject* go = Instantiate(_Template, _Position, _Rotation, _Parent);
+    return go ? go->GetComponent<T>() : nullptr;
+}
+void Destroy(Object* _Object, float _Delay = 0.0f);
+inline void Destroy(Object& _Object, float _Delay = 0.0f) { Destroy(&_Object, _Delay); }
+void DestroyImmediate(Object* _Object);
+inline void DestroyImmediate(Object& _Object) { DestroyImmediate(&_Object); }
+template <class T>
+void FindObjectsOfType(std::vector<T*>& _Out)
+{
+    if (World* w = World::Active())
+        w->FindObjectsOfType(_Out);
+}
+template <class T>
+T* FindObjectOfType()
+{
+    World* w = World::Active();
+    return w ? w->FindObjectOfType<T>() : nullptr;
+}

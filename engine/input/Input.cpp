@@ -1,0 +1,95 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+struct InputEvent
+{
+    enum Kind
+    {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Key,
+        Text,
+    } kind;
+    Vector2 position;
+    KeyCode key = KeyCode::None;
+    bool down = false;
+    std::string text;
+};
+
+std::vector<InputEvent>& Queue()
+{
+    static std::vector<InputEvent> queue;
+    return queue;
+}
+} // namespace
+
+bool Input::s_PointerDown = false;
+bool Input::s_PointerHeld = false;
+bool Input::s_PointerUp = false;
+Vector2 Input::s_PointerPosition;
+bool Input::s_KeyDown[KeyCount] = {};
+bool Input::s_KeyHeld[KeyCount] = {};
+bool Input::s_KeyUp[KeyCount] = {};
+std::string Input::s_Text;
+
+void Input::QueuePointerDown(Vector2 _Position) { Queue().push_back({InputEvent::PointerDown, _Position}); }
+void Input::QueuePointerMove(Vector2 _Position) { Queue().push_back({InputEvent::PointerMove, _Position}); }
+void Input::QueuePointerUp(Vector2 _Position) { Queue().push_back({InputEvent::PointerUp, _Position}); }
+void Input::QueueKey(KeyCode _Key, bool _Down) { Queue().push_back({InputEvent::Key, {}, _Key, _Down}); }
+void Input::QueueText(const std::string& _Utf8) { Queue().push_back({InputEvent::Text, {}, KeyCode::None, false, _Utf8}); }
+
+void Input::BeginFrame()
+{
+    s_PointerDown = false;
+    s_PointerUp = false;
+    std::fill(std::begin(s_KeyDown), std::end(s_KeyDown), false);
+    std::fill(std::begin(s_KeyUp), std::end(s_KeyUp), false);
+    s_Text.clear();
+    for (const InputEvent& e : Queue())
+    {
+        switch (e.kind)
+        {
+        case InputEvent::PointerDown:
+            s_PointerPosition = e.position;
+            if (!s_PointerHeld)
+                s_PointerDown = true;
+            s_PointerHeld = true;
+            break;
+        case InputEvent::PointerMove: s_PointerPosition = e.position; break;
+        case InputEvent::PointerUp:
+            s_PointerPosition = e.position;
+            if (s_PointerHeld)
+                s_PointerUp = true;
+            s_PointerHeld = false;
+            break;
+        case InputEvent::Key:
+        {
+            const int k = Index(e.key);
+            if (e.down && !s_KeyHeld[k])
+                s_KeyDown[k] = true;
+            if (!e.down && s_KeyHeld[k])
+                s_KeyUp[k] = true;
+            s_KeyHeld[k] = e.down;
+            break;
+        }
+        case InputEvent::Text: s_Text += e.text; break;
+        }
+    }
+    Queue().clear();
+}
+
+void Input::Reset()
+{
+    Queue().clear();
+    s_PointerDown = s_PointerHeld = s_PointerUp = false;
+    s_PointerPosition = {};
+    std::fill(std::begin(s_KeyDown), std::end(s_KeyDown), false);
+    std::fill(std::begin(s_KeyHeld), std::end(s_KeyHeld), false);
+    std::fill(std::begin(s_KeyUp), std::end(s_KeyUp), false);
+    s_Text.clear();
+}

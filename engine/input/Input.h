@@ -1,0 +1,73 @@
+#pragma once
+#include "engine/core/Vector.h"
+#include "engine/core/World.h"
+
+#include <string>
+
+enum class KeyCode
+{
+    None,
+    Space,
+    Escape,
+    Return,
+    Backspace,
+    Delete,
+    Tab,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    Home,
+    End,
+    W,
+    A,
+    S,
+    D,
+    F1,
+    F2,
+    F3,
+    Count,
+};
+
+// The primary pointer (first touch or left mouse button), keys and typed text, frame by frame.
+// The window feeds it from SDL; tests and the simulator feed it scripted events. Either way the
+// events queued before a frame are applied at that frame's start.
+class Input
+{
+public:
+    static bool GetMouseButtonDown(int _Button = 0) { return _Button == 0 && s_PointerDown; }
+    static bool GetMouseButton(int _Button = 0) { return _Button == 0 && s_PointerHeld; }
+    static bool GetMouseButtonUp(int _Button = 0) { return _Button == 0 && s_PointerUp; }
+    // Pixels from the bottom-left corner of the screen.
+    static Vector3 mousePosition() { return {s_PointerPosition.x, s_PointerPosition.y, 0.0f}; }
+    static bool GetKey(KeyCode _Key) { return s_KeyHeld[Index(_Key)]; }
+    static bool GetKeyDown(KeyCode _Key) { return s_KeyDown[Index(_Key)]; }
+    static bool GetKeyUp(KeyCode _Key) { return s_KeyUp[Index(_Key)]; }
+    // Text typed this frame (UTF-8).
+    static const std::string& inputString() { return s_Text; }
+
+    static void QueuePointerDown(Vector2 _Position);
+    static void QueuePointerMove(Vector2 _Position);
+    static void QueuePointerUp(Vector2 _Position);
+    static void QueueKey(KeyCode _Key, bool _Down);
+    static void QueueText(const std::string& _Utf8);
+
+    static void BeginFrame();
+    static void Reset();
+
+private:
+    static int Index(KeyCode _Key) { return static_cast<int>(_Key); }
+    static constexpr int KeyCount = static_cast<int>(KeyCode::Count);
+
+    static bool s_PointerDown, s_PointerHeld, s_PointerUp;
+    static Vector2 s_PointerPosition;
+    static bool s_KeyDown[KeyCount], s_KeyHeld[KeyCount], s_KeyUp[KeyCount];
+    static std::string s_Text;
+};
+
+// Applies the queued input at the start of each frame.
+class InputSystem : public WorldSystem
+{
+public:
+    void OnFrameBegin() override { Input::BeginFrame(); }
+};

@@ -1,0 +1,290 @@
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/headless/HeadlessDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_Calls;
+
+// Records every hook it receives, prefixed with its label.
+class Recorder : public Behaviour
+{
+public:
+    std::string label = "r";
+    Template spawnOnFirstUpdate;
+
+protected:
+    void Awake() override { g_Calls.push_back(label + ":Awake"); }
+    void OnEnable() override { g_Calls.push_back(label + ":OnEnable"); }
+    void Start() override { g_Calls.push_back(label + ":Start"); }
+    void FixedUpdate() override { g_Calls.push_back(label + ":FixedUpdate"); }
+    void Update() override
+    {
+        g_Calls.push_back(label + ":Update");
+        if (spawnOnFirstUpdate)
+        {
+            World::Active()->Instantiate(spawnOnFirstUpdate);
+            g_Calls.push_back(label + ":Instantiated");
+            spawnOnFirstUpdate = {};
+        }
+    }
+    void LateUpdate() override { g_Calls.push_back(label + ":LateUpdate"); }
+    void OnDisable() override { g_Calls.push_back(label + ":OnDisable"); }
+    void OnDestroy() override { g_Calls.push_back(label + ":OnDestroy"); }
+};
+
+Template RecorderTemplate(const std::string& _Label)
+{
+    return Template("Rec_" + _Label, [_Label](World& _World) -> GameObject& {
+        GameObject& go = _World.CreateGameObject("x");
+        go.AddComponent<Recorder>().label = _Label;
+        return go;
+    });
+}
+
+class LifecycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { g_Calls.clear(); }
+    // 0.02 s frames: exactly one fixed step a frame.
+    HeadlessDriver driver{1, 0.02f};
+};
+} // namespace
+
+TEST_F(LifecycleTest, HooksRunInFrameOrder)
+{
+    GameObject& go = driver.world().CreateGameObject("a");
+    go.AddComponent<Recorder>().label = "a"; // Awake ran inside AddComponent, before the label was set
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    g_Calls.clear();
+    driver.Step();
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InstantiateMidFrameAwakesAtOnceAndStartsNextFrame)
+{
+    GameObject& go = driver.world().CreateGameObject("a");
+    go.AddComponent<Recorder>().label = "a";
+    go.GetComponent<Recorder>()->spawnOnFirstUpdate = RecorderTemplate("b");
+    driver.Step();
+    g_Calls.clear();
+    // The spawn already happened in frame 1; frame 2 runs b's Start before any of its updates.
+    driver.Step();
+    const std::vector<std::string> expected{"b:Start", "a:FixedUpdate", "b:FixedUpdate", "a:Update",
+                                            "b:Update", "a:LateUpdate", "b:LateUpdate"};
+    EXPECT_EQ(g_Calls, expected);
+}
+
+TEST_F(LifecycleTest, SpawnInUpdateAwakesInsideInstantiate)
+{
+    GameObject& go = driver.world().CreateGameObject("a");
+    go.AddComponent<Recorder>().label = "a";
+    go.GetComponent<Recorder>()->spawnOnFirstUpdate = RecorderTemplate("b");
+    g_Calls.clear();
+    driver.Step();
+    const std::vector<std::string> expected{"a:Start",      "a:FixedUpdate", "a:Update",     "b:Awake",
+                                            "b:OnEnable",   "a:Instantiated", "a:LateUpdate"};
+    EXPECT_EQ(g_Calls, expected);
+}
+
+TEST_F(LifecycleTest, TemplateAwakesAfterTheWholeHierarchyIsBuilt)
+{
+    int childrenSeenInAwake = -1;
+    struct Probe : Behaviour
+    {
+        int* seen = nullptr;
+        void Awake() override { *seen = transform().childCount(); }
+    };
+    const Template tmpl("Parent", [&](World& _World) -> GameObject& {
+        GameObject& root = _World.CreateGameObject("root");
+        root.AddComponent<Probe>().seen = &childrenSeenInAwake;
+        _World.CreateGameObject("child", &root.transform());
+        return root;
+    });
+    GameObject* copy = driver.world().Instantiate(tmpl, {1, 2, 3}, Quaternion::identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "Parent");
+    EXPECT_EQ(childrenSeenInAwake, 1);
+    EXPECT_EQ(copy->transform().position(), Vector3(1, 2, 3));
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesWhenFirstActivated)
+{
+    GameObject& go = driver.world().CreateGameObject("a");
+    go.SetActive(false);
+    go.AddComponent<Recorder>().label = "a";
+    driver.Step();
+    EXPECT_TRUE(g_Calls.empty());
+    go.SetActive(true);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    go.SetActive(false);
+    EXPECT_EQ(g_Calls.back(), "a:OnDisable");
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourGetsNoUpdatesAndStartsWhenEnabled)
+{
+    GameObject& go = driver.world().CreateGameObject("a");
+    Recorder& r = go.AddComponent<Recorder>();
+    r.label = "a";
+    r.SetEnabled(false);
+    g_Calls.clear();
+    driver.Step();
+    EXPECT_TRUE(g_Calls.empty());
+    r.SetEnabled(true);
+    driver.Step();
+    EXPECT_EQ(g_Calls.front(), "a:OnEnable");
+    EXPECT_EQ(g_Calls[1], "a:Start");
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles)
+{
+    GameObject& go = driver.world().CreateGameObject("a");
+    Recorder& r = go.AddComponent<Recorder>();
+    GameObject& child = driver.world().CreateGameObject("child", &go.transform());
+    Ref<GameObject> goRef(go);
+    Ref<Recorder> recRef(r);
+    Ref<GameObject> childRef(child);
+    driver.Step();
+    Destroy(&go);
+    EXPECT_TRUE(goRef);
+    g_Calls.clear();
+    driver.Step();
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(recRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(recRef.get(), nullptr);
+    EXPECT_EQ(g_Calls.back(), "r:OnDestroy");
+    EXPECT_EQ(driver.world().FindObjectOfType<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyImmediateRunsOnDestroyAtOnce)
+{
+    GameObject& go = driver.world().CreateGameObject("a");
+    Ref<Recorder> rec(go.AddComponent<Recorder>());
+    g_Calls.clear();
+    DestroyImmediate(&go);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"r:OnDisable", "r:OnDestroy"}));
+    EXPECT_FALSE(rec);
+}
+
+TEST_F(LifecycleTest, DestroyWithDelayWaitsForGameTime)
+{
+    GameObject& go = driver.world().CreateGameObject("a");
+    Ref<GameObject> ref(go);
+    Destroy(&go, 0.1f);
+    driver.Step(4); // 0.08 s
+    EXPECT_TRUE(ref);
+    driver.Step(1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, FindObjectsOfTypeSkipsInactiveAndKeepsCreationOrder)
+{
+    GameObject& a = driver.world().CreateGameObject("a");
+    a.AddComponent<Recorder>().label = "a";
+    GameObject& b = driver.world().CreateGameObject("b");
+    b.AddComponent<Recorder>().label = "b";
+    GameObject& c = driver.world().CreateGameObject("c");
+    c.AddComponent<Recorder>().label = "c";
+    b.SetActive(false);
+    std::vector<Recorder*> found;
+    driver.world().FindObjectsOfType(found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->label, "a");
+    EXPECT_EQ(found[1]->label, "c");
+}
+
+TEST_F(LifecycleTest, TagsAndLookUps)
+{
+    GameObject& a = driver.world().CreateGameObject("a");
+    a.SetTag("Death");
+    GameObject& child = driver.world().CreateGameObject("hand", &a.transform());
+    child.AddComponent<Recorder>();
+    EXPECT_EQ(driver.world().FindWithTag("Death"), &a);
+    EXPECT_EQ(a.GetComponentInChildren<Recorder>(), child.GetComponent<Recorder>());
+    EXPECT_EQ(child.GetComponentInParent<Transform>(), &child.transform());
+    EXPECT_EQ(a.transform().Find("hand"), &child.transform());
+}
+
+// Fixed steps follow the accumulated game time, not the frame count.
+TEST(FrameLoop, FixedStepsFollowAccumulatedTime)
+{
+    struct Counter : Behaviour
+    {
+        int fixed = 0;
+        void FixedUpdate() override { ++fixed; }
+    };
+    struct Case
+    {
+        float frame;
+        int frames;
+        int expectedFixed;
+    };
+    for (const Case c : {Case{1.0f / 60.0f, 60, 50}, Case{0.02f, 10, 10}, Case{0.05f, 4, 10}, Case{0.01f, 10, 5}})
+    {
+        HeadlessDriver driver(1, c.frame);
+        Counter& counter = driver.world().CreateGameObject("c").AddComponent<Counter>();
+        driver.Step(1); // Start frame: steps count from here
+        const int before = counter.fixed;
+        driver.Step(c.frames);
+        EXPECT_EQ(counter.fixed - before, c.expectedFixed) << "frame " << c.frame;
+    }
+}
+
+TEST(FrameLoop, TimeScaleScalesTimeAndDelta)
+{
+    HeadlessDriver driver(1, 0.1f);
+    Time::SetTimeScale(0.5f);
+    driver.Step(10);
+    EXPECT_NEAR(Time::time(), 0.5f, 1e-5f);
+    EXPECT_NEAR(Time::deltaTime(), 0.05f, 1e-6f);
+    Time::SetTimeScale(1.0f);
+}
+
+namespace
+{
+int g_StaticSurvivor = 0;
+struct SceneMarker : Behaviour
+{
+    void OnDestroy() override { ++g_StaticSurvivor; }
+};
+} // namespace
+
+TEST(Scenes, ReloadDestroysEveryObjectAndKeepsStaticState)
+{
+    SceneManager::Register("TestScene", 90, [](World& _World) {
+        _World.CreateGameObject("one").AddComponent<SceneMarker>();
+        _World.CreateGameObject("two").AddComponent<SceneMarker>();
+    });
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.LoadScene("TestScene"));
+    Ref<SceneMarker> first(driver.world().FindObjectOfType<SceneMarker>());
+    g_StaticSurvivor = 0;
+    SceneManager::LoadScene("TestScene");
+    EXPECT_TRUE(first); // deferred to the end of the frame
+    driver.Step();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(g_StaticSurvivor, 2);
+    std::vector<SceneMarker*> markers;
+    driver.world().FindObjectsOfType(markers);
+    EXPECT_EQ(markers.size(), 2u);
+    EXPECT_EQ(SceneManager::activeSceneName(), "TestScene");
+}
+
+TEST(Scenes, UnknownSceneLogsAnErrorNamingIt)
+{
+    HeadlessDriver driver;
+    LogCapture log;
+    SceneManager::LoadScene("Nowhere");
+    driver.Step();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Unknown scene: \"Nowhere\""));
+    EXPECT_FALSE(TemplateLibrary::Get("NoSuchTemplate"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Unknown template: \"NoSuchTemplate\""));
+}

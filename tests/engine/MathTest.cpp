@@ -1,0 +1,162 @@
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/headless/HeadlessDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+TEST(Math, RoundToIntGoesHalfToEven)
+{
+    struct Case
+    {
+        float in;
+        int out;
+    };
+    for (const Case c : {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{-0.5f, 0}, Case{-1.5f, -2},
+                         Case{2.4f, 2}, Case{2.6f, 3}, Case{-2.6f, -3}})
+        EXPECT_EQ(Mathf::RoundToInt(c.in), c.out) << c.in;
+}
+
+TEST(Math, EulerAppliesZThenXThenY)
+{
+    const Quaternion q = Quaternion::Euler(90, 90, 0);
+    // x by 90 takes forward to down; then y by 90 leaves down alone.
+    EXPECT_EQ(q * Vector3::forward(), Vector3::down());
+    // z by 90 takes right to up; x by 90 takes up to forward; y by 90 takes forward to right.
+    EXPECT_EQ(Quaternion::Euler(90, 90, 90) * Vector3::right(), Vector3::right());
+    const Quaternion composed = Quaternion::AngleAxis(30, Vector3::up()) * Quaternion::AngleAxis(20, Vector3::right()) *
+                                Quaternion::AngleAxis(10, Vector3::forward());
+    EXPECT_EQ(Quaternion::Euler(20, 30, 10), composed);
+}
+
+TEST(Math, EulerAnglesRoundTrip)
+{
+    for (const Vector3 e : {Vector3(10, 20, 30), Vector3(350, 5, 180), Vector3(45, 270, 0), Vector3(0, 0, 0)})
+    {
+        const Quaternion q = Quaternion::Euler(e);
+        EXPECT_EQ(Quaternion::Euler(q.eulerAngles()), q) << e;
+    }
+}
+
+TEST(Math, PositiveYawTurnsForwardTowardsRight)
+{
+    EXPECT_EQ(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
+}
+
+TEST(Math, LookRotationPointsForwardAlongTheDirection)
+{
+    const Vector3 dir = Vector3(1, 0, 1).normalized();
+    const Quaternion q = Quaternion::LookRotation(dir);
+    EXPECT_EQ(q * Vector3::forward(), dir);
+    EXPECT_NEAR((q * Vector3::up()).y, 1.0f, 1e-5f);
+    EXPECT_EQ(Quaternion::LookRotation(Vector3::back()) * Vector3::forward(), Vector3::back());
+}
+
+TEST(Math, AnglesSignedAndUnsigned)
+{
+    EXPECT_NEAR(Vector3::Angle(Vector3::forward(), Vector3::right()), 90.0f, 1e-4f);
+    EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::right(), Vector3::up()), 90.0f, 1e-4f);
+    EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::left(), Vector3::up()), -90.0f, 1e-4f);
+    EXPECT_NEAR(Vector3::Angle(Vector3::zero(), Vector3::right()), 0.0f, 1e-6f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::Euler(0, 120, 0)), 120.0f, 1e-3f);
+}
+
+TEST(Math, NormalisingNearZeroGivesZero)
+{
+    EXPECT_EQ(Vector3(1e-7f, 0, 0).normalized(), Vector3::zero());
+    EXPECT_EQ(Vector3(3, 0, 4).normalized(), Vector3(0.6f, 0, 0.8f));
+}
+
+TEST(Math, SlerpTurnsAlongTheGreatCircleAndBlendsLength)
+{
+    const Vector3 mid = Vector3::Slerp(Vector3::forward() * 2.0f, Vector3::right() * 4.0f, 0.5f);
+    EXPECT_NEAR(mid.magnitude(), 3.0f, 1e-4f);
+    EXPECT_NEAR(Vector3::Angle(mid, Vector3::forward()), 45.0f, 1e-3f);
+    const Quaternion q = Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 0.5f);
+    EXPECT_EQ(q, Quaternion::Euler(0, 45, 0));
+    EXPECT_EQ(Quaternion::Lerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 1.0f), Quaternion::Euler(0, 90, 0));
+    EXPECT_FLOAT_EQ(Mathf::Lerp(2, 4, 1.5f), 4.0f);
+}
+
+TEST(Math, MatrixInverseUndoesTRS)
+{
+    const Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 40, 70), {2, 2, 2});
+    const Vector3 p{5, -1, 0.5f};
+    EXPECT_EQ(m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p)), p);
+}
+
+TEST(Transform, HierarchyPositionsAndConversions)
+{
+    HeadlessDriver driver;
+    GameObject& parent = driver.world().CreateGameObject("parent");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    parent.transform().SetLocalScale({2, 2, 2});
+    GameObject& child = driver.world().CreateGameObject("child", &parent.transform());
+    child.transform().SetLocalPosition({0, 0, 1});
+    EXPECT_EQ(child.transform().position(), Vector3(12, 0, 0));
+    EXPECT_EQ(parent.transform().InverseTransformPoint({12, 0, 0}), Vector3(0, 0, 1));
+    EXPECT_EQ(child.transform().forward(), Vector3::right());
+
+    child.transform().SetParent(nullptr);
+    EXPECT_EQ(child.transform().position(), Vector3(12, 0, 0));
+    EXPECT_EQ(child.transform().lossyScale(), Vector3(2, 2, 2));
+
+    child.transform().LookAt(Vector3(12, 0, -5));
+    EXPECT_EQ(child.transform().forward(), Vector3::back());
+    child.transform().Rotate({0, 90, 0});
+    EXPECT_EQ(child.transform().forward(), Vector3::left());
+}
+
+TEST(Random, RangeEnds)
+{
+    Random::InitState(7);
+    std::set<int> ints;
+    bool sawMin = false, sawMax = false;
+    for (int i = 0; i < 20000; ++i)
+    {
+        ints.insert(Random::Range(0, 3));
+        const float f = Random::Range(0.0f, 1.0f);
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 1.0f);
+        sawMin |= Random::Range(2, 2) == 2;
+        sawMax |= Random::Range(5, 1) == 5;
+    }
+    EXPECT_EQ(ints, (std::set<int>{0, 1, 2}));
+    EXPECT_TRUE(sawMin);
+    EXPECT_TRUE(sawMax);
+}
+
+TEST(Random, SameSeedSameSequence)
+{
+    Random::InitState(42);
+    const float a = Random::value();
+    const int b = Random::Range(0, 1000);
+    Random::InitState(42);
+    EXPECT_EQ(Random::value(), a);
+    EXPECT_EQ(Random::Range(0, 1000), b);
+    EXPECT_NEAR(Random::onUnitSphere().magnitude(), 1.0f, 1e-5f);
+    EXPECT_LE(Random::insideUnitSphere().magnitude(), 1.0f);
+}
+
+TEST(AnimationCurve, ValuesAtAndBetweenKeysAndClamped)
+{
+    const AnimationCurve linear = AnimationCurve::Linear(0, 0, 1, 10);
+    EXPECT_FLOAT_EQ(linear.Evaluate(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(linear.Evaluate(0.25f), 2.5f);
+    EXPECT_FLOAT_EQ(linear.Evaluate(1.0f), 10.0f);
+    EXPECT_FLOAT_EQ(linear.Evaluate(-3.0f), 0.0f);
+    EXPECT_FLOAT_EQ(linear.Evaluate(7.0f), 10.0f);
+
+    const AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    EXPECT_FLOAT_EQ(ease.Evaluate(0.5f), 0.5f);
+    EXPECT_NEAR(ease.Evaluate(0.25f), 0.15625f, 1e-6f); // 3t^2 - 2t^3
+
+    const AnimationCurve bump({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});
+    EXPECT_FLOAT_EQ(bump.Evaluate(0.5f), 1.0f);
+    EXPECT_NEAR(bump.Evaluate(0.25f), 0.5f, 1e-6f);
+    EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(0.3f), 0.0f);
+}
