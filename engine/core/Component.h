@@ -45,6 +45,8 @@ protected:
     virtual void OnCollisionEnter(const Collision& /*_Collision*/) {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+    // Immediate-mode overlay drawing (GUI::Label and friends), once a rendered frame.
+    virtual void OnGUI() {}
     // Debug drawing, called by the overlay when its switches ask for it.
     virtual void OnDrawGizmos() {}
 

@@ -550,6 +550,26 @@ void World::Quit()
             c->OnApplicationQuit();
 }
 
+void World::CallOnGUI()
+{
+    for (size_t i = 0; i < m_Components.size(); ++i)
+    {
+        Component* c = m_Components[i];
+        if (c && c->m_EnabledCalled)
+            c->OnGUI();
+    }
+}
+
+void World::CallOnDrawGizmos()
+{
+    for (size_t i = 0; i < m_Components.size(); ++i)
+    {
+        Component* c = m_Components[i];
+        if (c && c->m_EnabledCalled)
+            c->OnDrawGizmos();
+    }
+}
+
 void World::RequestSceneLoad(const std::string& _Name)
 {
     if (!SceneManager::Has(_Name))

@@ -54,6 +54,9 @@ public:
     void Step(float _DeltaTime);
     // Calls OnApplicationQuit on every live component.
     void Quit();
+    // The overlay backend calls these while it draws a frame.
+    void CallOnGUI();
+    void CallOnDrawGizmos();
 
     template <class T>
     void FindObjectsOfType(std::vector<T*>& _Out, bool _IncludeInactive = false) const
