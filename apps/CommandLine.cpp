@@ -1,0 +1,112 @@
+#include "apps/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace
+{
+template <class T>
+bool ParseNumber(const std::string& _Text, T& _Out)
+{
+    const char* end = _Text.data() + _Text.size();
+    const auto result = std::from_chars(_Text.data(), end, _Out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+} // namespace
+
+bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std::string& _Error)
+{
+    for (int i = 1; i < _Argc; ++i)
+    {
+        const std::string arg = _Argv[i];
+        auto value = [&](std::string& _Value) {
+            if (i + 1 >= _Argc)
+            {
+                _Error = "option " + arg + " needs a value";
+                return false;
+            }
+            _Value = _Argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h")
+            _Out.help = true;
+        else if (arg == "--scene")
+        {
+            if (!value(_Out.scene))
+                return false;
+        }
+        else if (arg == "--seed")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, _Out.seed))
+            {
+                _Error = "--seed expects a non-negative integer, got \"" + v + "\"";
+                return false;
+            }
+            _Out.seedGiven = true;
+        }
+        else if (arg == "--data-dir")
+        {
+            if (!value(_Out.dataDir))
+                return false;
+        }
+        else if (arg == "--no-analytics")
+            _Out.analytics = false;
+        else if (arg == "--fullscreen")
+            _Out.fullscreen = true;
+        else if (arg == "--headless")
+            _Out.headless = true;
+        else if (arg == "--seconds")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, _Out.seconds) || _Out.seconds <= 0.0f)
+            {
+                _Error = "--seconds expects a positive number, got \"" + v + "\"";
+                return false;
+            }
+        }
+        else if (arg == "--screenshot")
+        {
+            if (!value(_Out.screenshot))
+                return false;
+        }
+        else if (arg == "--frames")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, _Out.frames) || _Out.frames <= 0)
+            {
+                _Error = "--frames expects a positive integer, got \"" + v + "\"";
+                return false;
+            }
+        }
+        else if (arg == "--start")
+            _Out.start = true;
+        else
+        {
+            _Error = "unknown option \"" + arg + "\" (see --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string AppHelpText(const std::string& _Program)
+{
+    return "Usage: " + _Program + " [options]\n"
+           "Shockwave Arena: dodge the titan's blows, shove the bots off, be the last one standing.\n\n"
+           "  --scene NAME        start in this scene (default Boot; others: Game, Showcase)\n"
+           "  --seed N            seed the random generator (repeatable runs)\n"
+           "  --data-dir DIR      keep saved progress in DIR instead of the user's data directory\n"
+           "  --no-analytics      write no local analytics events\n"
+           "  --fullscreen        open the window full screen\n"
+           "  --headless          run without a window for --seconds of game time and print the phase changes\n"
+           "  --seconds S         length of a headless run in game seconds (default 3)\n"
+           "  --screenshot FILE   render --frames frames, write a PNG to FILE and exit\n"
+           "  --frames N          frames to render before the screenshot (default 120)\n"
+           "  --start             development switch: jump the phase machine to GAME once the scene is built\n"
+           "  --help              show this help\n";
+}

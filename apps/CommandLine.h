@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Options shared by the game and the simulator.
+struct AppOptions
+{
+    std::string scene = "Boot";
+    uint32_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;
+    bool analytics = true;
+    bool fullscreen = false;
+    bool headless = false;
+    float seconds = 3.0f; // headless run length
+    std::string screenshot;
+    int frames = 120;
+    bool start = false; // development switch: jump to GAME once the scene is built
+    bool help = false;
+};
+
+// Parses argv; on a bad option answers false and fills _Error with a line naming it.
+bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std::string& _Error);
+std::string AppHelpText(const std::string& _Program);

@@ -1,0 +1,55 @@
+#include "apps/CommandLine.h"
+#include "content/Content.h"
+#include "core/FSMManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/headless/HeadlessDriver.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace
+{
+void PrintPhase(GamePhase _Old, GamePhase _New)
+{
+    std::printf("[%7.2fs] phase %s -> %s\n", Time::time(), GamePhaseName(_Old), GamePhaseName(_New));
+}
+
+int RunHeadless(const AppOptions& _Options)
+{
+    HeadlessDriver driver(_Options.seed);
+    FSMManager::onGamePhaseChanged.Add(&PrintPhase);
+    if (!driver.LoadScene(_Options.scene))
+        return 1;
+    driver.StepSeconds(_Options.seconds);
+    std::printf("ran %.2f s of game time in scene %s\n", Time::time(), SceneManager::activeSceneName().c_str());
+    driver.world().Quit();
+    FSMManager::onGamePhaseChanged.Remove(&PrintPhase);
+    return 0;
+}
+} // namespace
+
+int main(int _Argc, char** _Argv)
+{
+    AppOptions options;
+    std::string error;
+    if (!ParseAppOptions(_Argc, _Argv, options, error))
+    {
+        std::cerr << "shockwave-arena: " << error << "\n";
+        return 2;
+    }
+    if (options.help)
+    {
+        std::cout << AppHelpText("shockwave-arena");
+        return 0;
+    }
+    RegisterContent();
+    if (!SceneManager::Has(options.scene))
+    {
+        Log::Error("Unknown scene: \"" + options.scene + "\"");
+        return 1;
+    }
+    return RunHeadless(options);
+}
