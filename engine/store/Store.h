@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+class KeyValueStore;
+
+// The game's saved progress: one store for the whole application. Until Open succeeds (and after
+// Close) it answers from memory, so tests and tools that do not care need no setup.
+class Store
+{
+public:
+    static constexpr const char* c_FileName = "progress.db";
+
+    // Opens <_DataDir>/progress.db; false (logged) when the progress stays in memory.
+    static bool Open(const std::filesystem::path& _DataDir);
+    static void Close();
+    static bool IsPersistent();
+
+    static bool HasKey(const std::string& _Key);
+    static int GetInt(const std::string& _Key, int _Default = 0);
+    // Writes are on disk when they return; false (logged) when one failed.
+    static bool SetInt(const std::string& _Key, int _Value);
+    static std::string GetString(const std::string& _Key, const std::string& _Default = "");
+    static bool SetString(const std::string& _Key, const std::string& _Value);
+    static bool DeleteKey(const std::string& _Key);
+    static bool DeleteAll();
+
+    // The store behind the facade, for code that wants the full interface.
+    static KeyValueStore& Instance();
+};
