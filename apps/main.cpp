@@ -1,13 +1,17 @@
 #include "apps/CommandLine.h"
 #include "content/Content.h"
 #include "core/FSMManager.h"
+#include "engine/analytics/Analytics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "engine/store/DataDirectory.h"
+#include "engine/store/Store.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 namespace
@@ -45,11 +49,16 @@ int main(int _Argc, char** _Argv)
         std::cout << AppHelpText("shockwave-arena");
         return 0;
     }
+    const std::filesystem::path dataDir = DataDirectory::Resolve(options.dataDir);
+    Store::Open(dataDir); // on failure the progress stays in memory for this run, and the log says so
+    Analytics::Configure(dataDir.string(), options.analytics);
     RegisterContent();
     if (!SceneManager::Has(options.scene))
     {
         Log::Error("Unknown scene: \"" + options.scene + "\"");
         return 1;
     }
-    return RunHeadless(options);
+    const int result = RunHeadless(options);
+    Store::Close();
+    return result;
 }
