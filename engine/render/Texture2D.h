@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Color.h"
+#include "engine/render/GpuSlot.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,8 +41,10 @@ public:
     const std::vector<uint8_t>& rawData() const { return m_Pixels; }
     std::vector<uint8_t>& rawData() { return m_Pixels; }
     void Resize(int _Width, int _Height);
-    void Apply() { ++m_Version; }
+    void Apply() { m_Version = NextResourceVersion(); }
     uint64_t version() const { return m_Version; }
+    // The drawing backend's texture for this image.
+    GpuSlot& gpu() const { return m_Gpu; }
 
     // PNG file bytes, top row first as image files expect.
     std::vector<uint8_t> EncodeToPNG() const;
@@ -54,7 +57,8 @@ private:
     FilterMode m_FilterMode = FilterMode::Bilinear;
     TextureWrapMode m_WrapMode = TextureWrapMode::Clamp;
     std::vector<uint8_t> m_Pixels;
-    uint64_t m_Version = 1;
+    uint64_t m_Version = NextResourceVersion();
+    mutable GpuSlot m_Gpu;
 };
 
 using TexturePtr = std::shared_ptr<Texture2D>;
