@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 // An engine service stepped by the world (physics, navigation, rendering, input...).
@@ -85,14 +84,14 @@ public:
     {
         auto system = std::make_unique<T>(std::forward<Args>(_Args)...);
         T& ref = *system;
-        m_Systems.push_back({std::type_index(typeid(T)), std::move(system)});
+        m_Systems.push_back({SystemKey<T>(), std::move(system)});
         return ref;
     }
     template <class T>
     T* GetSystem() const
     {
         for (const auto& s : m_Systems)
-            if (s.type == std::type_index(typeid(T)))
+            if (s.type == SystemKey<T>())
                 return static_cast<T*>(s.system.get());
         return nullptr;
     }
@@ -126,9 +125,16 @@ private:
     void SetRoot(GameObject& _Object, bool _IsRoot);
     void Reparent(Transform& _Child, Transform* _Parent);
 
+    // One address per system type: cheaper than type_index and free of its name comparisons.
+    template <class T>
+    static const void* SystemKey()
+    {
+        static const char key = 0;
+        return &key;
+    }
     struct SystemEntry
     {
-        std::type_index type;
+        const void* type;
         std::unique_ptr<WorldSystem> system;
     };
     struct PendingDestroy

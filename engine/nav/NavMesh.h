@@ -1,0 +1,62 @@
+#pragma once
+#include "engine/core/Vector.h"
+
+#include <vector>
+
+class NavMeshSystem;
+
+// Result of a navigation-mesh query.
+struct NavMeshHit
+{
+    Vector3 position;
+    Vector3 normal;
+    float distance = 0.0f;
+    int mask = 0; // area mask of the polygon that was hit
+    bool hit = false;
+};
+
+enum class NavMeshPathStatus
+{
+    PathComplete, // reaches the target
+    PathPartial,  // ends at the reachable point closest to the target
+    PathInvalid,  // the start is not on the mesh, or there is no mesh
+};
+
+// Corners of a computed path, start first. Keep one and reuse it: its storage is kept between queries.
+struct NavMeshPath
+{
+    std::vector<Vector3> corners;
+    NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
+
+    void ClearCorners()
+    {
+        corners.clear();
+        status = NavMeshPathStatus::PathInvalid;
+    }
+};
+
+// Queries on the active world's navigation mesh (its NavMeshSystem). Without a world, a system or a
+// baked mesh every query answers false.
+class NavMesh
+{
+public:
+    static constexpr int AllAreas = -1;
+    // The one area the bake produces: the walkable floor.
+    static constexpr int WalkableArea = 0;
+
+    // Nearest point of the mesh within _MaxDistance (3D) of the source.
+    static bool SamplePosition(Vector3 _SourcePosition, NavMeshHit& _Hit, float _MaxDistance,
+                               int _AreaMask = AllAreas);
+    // Nearest boundary edge of the mesh around the source's polygon: distance, edge point and the
+    // direction from the edge towards the source.
+    static bool FindClosestEdge(Vector3 _SourcePosition, NavMeshHit& _Hit, int _AreaMask = AllAreas);
+    // Start and end are first snapped onto the mesh. True for a complete or partial path.
+    static bool CalculatePath(Vector3 _SourcePosition, Vector3 _TargetPosition, int _AreaMask, NavMeshPath& _Path);
+    // Walks a straight line along the mesh surface; true when an edge stops it before the target.
+    static bool Raycast(Vector3 _SourcePosition, Vector3 _TargetPosition, NavMeshHit& _Hit, int _AreaMask = AllAreas);
+    // The mesh polygons as triangles, three corners each (debug drawing).
+    static void GetDebugTriangles(std::vector<Vector3>& _Out);
+
+private:
+    static NavMeshSystem* ActiveSystem();
+};

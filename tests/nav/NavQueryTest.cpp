@@ -1,0 +1,226 @@
+#include "NavTestSupport.h"
+
+#include <limits>
+
+namespace
+{
+// One cell of the default bake: how far a mesh edge may sit from the geometry's.
+constexpr float c_Cell = 0.25f;
+} // namespace
+
+TEST_F(NavFixture, SamplePositionFindsTheNearestPointWithinTheDistance)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3 source;
+        float maxDistance;
+        bool found;
+        Vector3 position;
+        float distance;
+    };
+    const float m = c_MeshHalf;
+    const Case cases[] = {
+        {"inside, above the floor", {2.0f, 0.5f, -3.0f}, 1.0f, true, {2.0f, 0.0f, -3.0f}, 0.5f},
+        {"on the floor", {-4.0f, 0.0f, 4.0f}, 0.1f, true, {-4.0f, 0.0f, 4.0f}, 0.0f},
+        {"outside, within reach", {12.0f, 0.0f, 1.0f}, 3.0f, true, {m, 0.0f, 1.0f}, 12.0f - m},
+        {"outside a corner, within reach", {12.0f, 0.0f, 12.0f}, 4.0f, true, {m, 0.0f, m},
+         std::sqrt(2.0f) * (12.0f - m)},
+        {"far away, long reach", {50.0f, 0.0f, 0.0f}, 100.0f, true, {m, 0.0f, 0.0f}, 50.0f - m},
+        {"far away, endless reach", {0.0f, 0.0f, -1000.0f}, Mathf::Infinity, true, {0.0f, 0.0f, -m}, 1000.0f - m},
+        {"outside, beyond reach", {12.0f, 0.0f, 0.0f}, 2.0f, false, {}, 0.0f},
+        {"above, beyond reach (3D distance)", {0.0f, 5.0f, 0.0f}, 4.0f, false, {}, 0.0f},
+        {"diagonal just beyond reach", {12.0f, 0.0f, 12.0f}, 3.0f, false, {}, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NavMeshHit hit;
+        EXPECT_EQ(NavMesh::SamplePosition(c.source, hit, c.maxDistance), c.found);
+        EXPECT_EQ(hit.hit, c.found);
+        if (!c.found)
+            continue;
+        ExpectNear(hit.position, c.position, c_Cell);
+        EXPECT_NEAR(hit.distance, c.distance, c_Cell);
+        EXPECT_NEAR(hit.distance, Vector3::Distance(c.source, hit.position), 1e-3f);
+        EXPECT_EQ(hit.mask, 1 << NavMesh::WalkableArea);
+    }
+}
+
+TEST_F(NavFixture, SampledHeightIsTheFloorsHeight)
+{
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({3.0f, 0.3f, 3.0f}, hit, 1.0f));
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.01f);
+}
+
+TEST_F(NavFixture, FindClosestEdgeMeasuresToTheMeshBoundary)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3 source;
+        float distance;
+        Vector3 position; // checked on the axes that are not free (nan: any)
+        Vector3 normal;
+    };
+    const float any = std::numeric_limits<float>::quiet_NaN();
+    const float m = c_MeshHalf;
+    const Case cases[] = {
+        {"middle", {0.0f, 0.0f, 0.0f}, m, {any, 0.0f, any}, {any, 0.0f, any}},
+        {"near the +x border", {8.0f, 0.0f, 1.0f}, m - 8.0f, {m, 0.0f, 1.0f}, {-1.0f, 0.0f, 0.0f}},
+        {"near the -z border", {2.0f, 0.0f, -9.0f}, m - 9.0f, {2.0f, 0.0f, -m}, {0.0f, 0.0f, 1.0f}},
+        {"near a corner, closer to +z", {8.0f, 0.0f, 8.5f}, m - 8.5f, {8.0f, 0.0f, m}, {0.0f, 0.0f, -1.0f}},
+        {"on the floor but off the mesh", {9.8f, 0.0f, 0.0f}, 0.0f, {m, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
+        {"a little above the floor", {8.0f, 1.0f, 1.0f}, m - 8.0f, {m, 0.0f, 1.0f}, {-1.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NavMeshHit hit;
+        ASSERT_TRUE(NavMesh::FindClosestEdge(c.source, hit, NavMesh::AllAreas));
+        EXPECT_TRUE(hit.hit);
+        EXPECT_NEAR(hit.distance, c.distance, c_Cell);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (!std::isnan(c.position[axis]))
+            {
+                EXPECT_NEAR(hit.position[axis], c.position[axis], c_Cell) << "position axis " << axis;
+            }
+            if (!std::isnan(c.normal[axis]))
+            {
+                EXPECT_NEAR(hit.normal[axis], c.normal[axis], 0.05f) << "normal axis " << axis;
+            }
+        }
+        EXPECT_NEAR(hit.normal.magnitude(), 1.0f, 1e-3f);
+    }
+}
+
+TEST_F(NavFixture, FindClosestEdgeFailsFarFromTheMesh)
+{
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::FindClosestEdge({15.0f, 0.0f, 0.0f}, hit, NavMesh::AllAreas));
+    EXPECT_FALSE(hit.hit);
+    EXPECT_FALSE(NavMesh::FindClosestEdge({0.0f, 6.0f, 0.0f}, hit, NavMesh::AllAreas));
+}
+
+TEST_F(NavFixture, PathAcrossTheOpenFloorIsCompleteAndStraight)
+{
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-8.0f, 0.0f, -8.0f}, {8.0f, 0.0f, 7.0f}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_EQ(path.corners.size(), 2u);
+    ExpectNear(path.corners.front(), {-8.0f, 0.0f, -8.0f}, 0.01f);
+    ExpectNear(path.corners.back(), {8.0f, 0.0f, 7.0f}, 0.01f);
+}
+
+TEST_F(NavFixture, PathEndsAreSnappedOntoTheMesh)
+{
+    NavMeshPath path;
+    // Both ends hover above the floor; the target also lies past the mesh edge.
+    ASSERT_TRUE(NavMesh::CalculatePath({-5.0f, 1.0f, 0.0f}, {9.9f, 1.5f, 0.0f}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_EQ(path.corners.size(), 2u);
+    ExpectNear(path.corners.front(), {-5.0f, 0.0f, 0.0f}, 0.01f);
+    ExpectNear(path.corners.back(), {c_MeshHalf, 0.0f, 0.0f}, c_Cell);
+}
+
+TEST_F(NavFixture, PathFromOffTheMeshIsInvalid)
+{
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-8.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, NavMesh::AllAreas, path));
+    // The same path object, reused: the stale corners must go.
+    EXPECT_FALSE(NavMesh::CalculatePath({30.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_TRUE(path.corners.empty());
+    EXPECT_FALSE(NavMesh::CalculatePath({0.0f, 8.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, NavMesh::AllAreas, path));
+}
+
+TEST_F(NavFixture, RaycastStopsAtTheMeshEdge)
+{
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::Raycast({-5.0f, 0.0f, 1.0f}, {5.0f, 0.0f, 2.0f}, hit));
+    EXPECT_FALSE(hit.hit);
+    ExpectNear(hit.position, {5.0f, 0.0f, 2.0f}, 0.01f);
+
+    ASSERT_TRUE(NavMesh::Raycast({0.0f, 0.0f, 1.0f}, {20.0f, 0.0f, 1.0f}, hit));
+    EXPECT_TRUE(hit.hit);
+    ExpectNear(hit.position, {c_MeshHalf, 0.0f, 1.0f}, c_Cell);
+    EXPECT_NEAR(hit.distance, c_MeshHalf, c_Cell);
+    ExpectNear(hit.normal, {-1.0f, 0.0f, 0.0f}, 0.05f);
+}
+
+TEST_F(NavFixture, AreaMaskSelectsTheWalkableArea)
+{
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({1.0f, 0.0f, 1.0f}, hit, 0.5f, 1 << NavMesh::WalkableArea));
+    EXPECT_FALSE(NavMesh::SamplePosition({1.0f, 0.0f, 1.0f}, hit, 0.5f, 0));
+    EXPECT_FALSE(NavMesh::SamplePosition({1.0f, 0.0f, 1.0f}, hit, 0.5f, 1 << 3));
+    EXPECT_FALSE(NavMesh::FindClosestEdge({1.0f, 0.0f, 1.0f}, hit, 0));
+    NavMeshPath path;
+    EXPECT_FALSE(NavMesh::CalculatePath({-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0, path));
+}
+
+TEST_F(NavFixture, DebugTrianglesCoverTheWalkableFloor)
+{
+    std::vector<Vector3> triangles;
+    nav.GetDebugTriangles(triangles);
+    ASSERT_FALSE(triangles.empty());
+    ASSERT_EQ(triangles.size() % 3, 0u);
+    float area = 0.0f;
+    for (size_t i = 0; i < triangles.size(); i += 3)
+    {
+        area += Vector3::Cross(triangles[i + 1] - triangles[i], triangles[i + 2] - triangles[i]).magnitude() * 0.5f;
+        for (size_t k = i; k < i + 3; ++k)
+        {
+            EXPECT_LE(std::fabs(triangles[k].x), c_MeshHalf + 0.01f);
+            EXPECT_LE(std::fabs(triangles[k].z), c_MeshHalf + 0.01f);
+            EXPECT_NEAR(triangles[k].y, 0.0f, 0.01f);
+        }
+    }
+    EXPECT_NEAR(area, 4.0f * c_MeshHalf * c_MeshHalf, 4.0f * 2.0f * c_MeshHalf * c_Cell);
+
+    std::vector<Vector3> viaFacade;
+    NavMesh::GetDebugTriangles(viaFacade);
+    EXPECT_EQ(viaFacade.size(), triangles.size());
+}
+
+TEST(NavMeshWithoutMesh, QueriesAnswerFalse)
+{
+    const auto expectNothing = [] {
+        NavMeshHit hit;
+        hit.hit = true;
+        EXPECT_FALSE(NavMesh::SamplePosition({0.0f, 0.0f, 0.0f}, hit, 100.0f));
+        EXPECT_FALSE(hit.hit);
+        EXPECT_FALSE(NavMesh::FindClosestEdge({0.0f, 0.0f, 0.0f}, hit, NavMesh::AllAreas));
+        EXPECT_FALSE(NavMesh::Raycast({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, hit));
+        NavMeshPath path;
+        path.corners.push_back(Vector3::one());
+        path.status = NavMeshPathStatus::PathComplete;
+        EXPECT_FALSE(NavMesh::CalculatePath({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, NavMesh::AllAreas, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+        EXPECT_TRUE(path.corners.empty());
+        std::vector<Vector3> triangles{Vector3::one()};
+        NavMesh::GetDebugTriangles(triangles);
+        EXPECT_TRUE(triangles.empty());
+    };
+
+    {
+        SCOPED_TRACE("no world");
+        ASSERT_EQ(World::Active(), nullptr);
+        expectNothing();
+    }
+    HeadlessDriver driver;
+    {
+        SCOPED_TRACE("a world without a navigation system");
+        expectNothing();
+    }
+    NavMeshSystem& nav = driver.world().AddSystem<NavMeshSystem>();
+    {
+        SCOPED_TRACE("a system that has not baked");
+        expectNothing();
+        driver.Step();
+        EXPECT_FALSE(nav.hasMesh());
+        EXPECT_EQ(nav.polygonCount(), 0);
+    }
+}
