@@ -415,8 +415,8 @@ void World::DestroyAll()
     for (GameObject* root : roots)
         if (root->IsAlive())
             DestroyObjectNow(*root);
-    for (const auto& s : m_Systems)
-        s.system->OnSceneUnloaded();
+    for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
+        m_Systems[i].system->OnSceneUnloaded();
     m_PendingDestroy.clear();
     m_StartQueue.clear();
     m_Graveyard.clear();
@@ -487,8 +487,8 @@ void World::Step(float _DeltaTime)
     Time::s_Time = Time::s_FrameTime;
     Time::s_DeltaTime = scaled;
 
-    for (const auto& s : m_Systems)
-        s.system->OnFrameBegin();
+    for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
+        m_Systems[i].system->OnFrameBegin();
     RunStarts();
 
     // Fixed steps: as many as the accumulated game time holds.
@@ -506,8 +506,8 @@ void World::Step(float _DeltaTime)
             if (c && c->m_Started && c->m_EnabledCalled)
                 c->FixedUpdate();
         }
-        for (const auto& s : m_Systems)
-            s.system->OnFixedStep(Time::s_FixedDeltaTime);
+        for (size_t i = 0; i < m_Systems.size(); ++i)
+            m_Systems[i].system->OnFixedStep(Time::s_FixedDeltaTime);
         Time::s_InFixedStep = false;
     }
     Time::s_Time = Time::s_FrameTime;
@@ -526,10 +526,10 @@ void World::Step(float _DeltaTime)
         if (c && c->m_Started && c->m_EnabledCalled)
             c->LateUpdate();
     }
-    for (const auto& s : m_Systems)
-        s.system->OnAfterUpdate();
-    for (const auto& s : m_Systems)
-        s.system->OnRender();
+    for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
+        m_Systems[i].system->OnAfterUpdate();
+    for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
+        m_Systems[i].system->OnRender();
     m_Sequences.RunEndOfFrame();
     RunDeferredDestruction();
     m_Graveyard.clear();

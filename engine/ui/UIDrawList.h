@@ -11,6 +11,10 @@ class World;
 
 // What the interface toolkit hands the renderer each frame: coloured, textured triangles in screen
 // pixels (origin bottom-left), in draw order, grouped into batches that share a texture and a clip.
+// Vertex colours are straight (not premultiplied) alpha and multiply the texture's RGBA; draw the
+// batches in order with ordinary alpha blending, no depth test and no face culling (either winding),
+// scissored to clipRect when clipped. Glyph atlases change as text appears: re-upload a texture
+// whose version() moved.
 struct UIVertex
 {
     Vector2 position;

@@ -1,0 +1,7 @@
+#include "engine/ui/Button.h"
+
+void Button::OnPointerClick(const PointerEventData& /*_Event*/)
+{
+    if (isActiveAndEnabled() && IsInteractable())
+        onClick.Raise();
+}

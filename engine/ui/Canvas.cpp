@@ -1,0 +1,121 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Enabled canvases of every world, in the order they were enabled.
+std::vector<Canvas*>& Registry()
+{
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+} // namespace
+
+void Canvas::Awake()
+{
+    UIBehaviour::Awake();
+    UISystem::Ensure(world());
+    FitToScreen();
+}
+
+void Canvas::OnEnable() { Registry().push_back(this); }
+
+void Canvas::OnDisable() { std::erase(Registry(), this); }
+
+bool Canvas::isRootCanvas() const
+{
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (const Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled())
+            return false;
+    return true;
+}
+
+const Canvas& Canvas::rootCanvas() const
+{
+    const Canvas* root = this;
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (const Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled())
+            root = c;
+    return *root;
+}
+
+float Canvas::ComputeScaleFactor(Vector2 _Screen, Vector2 _Reference, ScreenMatchMode _Mode, float _Match)
+{
+    if (_Screen.x <= 0.0f || _Screen.y <= 0.0f || _Reference.x <= 0.0f || _Reference.y <= 0.0f)
+        return 1.0f;
+    const float rx = _Screen.x / _Reference.x;
+    const float ry = _Screen.y / _Reference.y;
+    switch (_Mode)
+    {
+    case ScreenMatchMode::Expand: return std::min(rx, ry);
+    case ScreenMatchMode::Shrink: return std::max(rx, ry);
+    case ScreenMatchMode::MatchWidthOrHeight: break;
+    }
+    // In log space, so that a half match of a screen twice as wide and half as tall gives 1.
+    return std::exp2(Mathf::LerpUnclamped(std::log2(rx), std::log2(ry), Mathf::Clamp01(_Match)));
+}
+
+void Canvas::UpdateCanvas()
+{
+    FitToScreen();
+    LayoutRebuilder::Rebuild(rectTransform());
+}
+
+void Canvas::FitToScreen()
+{
+    if (isRootCanvas())
+    {
+        const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+        m_ScaleFactor = ComputeScaleFactor(screen, m_ReferenceResolution, m_MatchMode, m_Match);
+        RectTransform& rt = rectTransform();
+        Transform& t = transform();
+        const Vector3 scale{m_ScaleFactor, m_ScaleFactor, 1.0f};
+        if (!(t.localScale() == scale))
+            t.SetLocalScale(scale);
+        if (!(t.localRotation() == Quaternion::identity()))
+            t.SetLocalRotation(Quaternion::identity());
+        rt.SetPivot({0.5f, 0.5f});
+        rt.SetSizeDelta(screen / m_ScaleFactor);
+        const Vector3 center{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
+        if (!(t.position() == center))
+            t.SetPosition(center);
+    }
+    else
+    {
+        m_ScaleFactor = rootCanvas().scaleFactor();
+    }
+}
+
+void Canvas::UpdateCanvases(World& _World)
+{
+    for (Canvas* c : Registry())
+        if (&c->world() == &_World && c->isActiveAndEnabled() && c->isRootCanvas())
+            c->UpdateCanvas();
+}
+
+void Canvas::ForceUpdateCanvases()
+{
+    if (World* w = World::Active())
+        UpdateCanvases(*w);
+}
+
+void Canvas::GetRootCanvases(World& _World, std::vector<Canvas*>& _Out)
+{
+    _Out.clear();
+    for (Canvas* c : Registry())
+        if (&c->world() == &_World && c->isActiveAndEnabled() && c->isRootCanvas())
+        {
+            // Insertion keeps equal orders in enabling order and needs no scratch memory.
+            auto at = _Out.end();
+            while (at != _Out.begin() && (*(at - 1))->sortingOrder() > c->sortingOrder())
+                --at;
+            _Out.insert(at, c);
+        }
+}

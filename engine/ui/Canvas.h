@@ -1,0 +1,67 @@
+#pragma once
+#include "engine/ui/UIBehaviour.h"
+
+#include <vector>
+
+class World;
+
+// How the canvas scale follows the screen against the reference resolution.
+enum class ScreenMatchMode
+{
+    // Blends (logarithmically) between the width ratio (0) and the height ratio (1).
+    MatchWidthOrHeight,
+    // The whole reference area stays on screen: the smaller ratio.
+    Expand,
+    // The reference area covers the screen: the larger ratio.
+    Shrink,
+};
+
+// A screen-space overlay canvas: the root of an interface hierarchy. Its rectangle covers the screen
+// at a scale that follows the screen size against a portrait reference of 1080 x 1920, so children
+// are laid out in reference units while world x, y are screen pixels. Canvases draw in sortingOrder
+// (then in the order they were enabled); a Canvas below another one is part of that one.
+class Canvas : public UIBehaviour
+{
+public:
+    static constexpr Vector2 c_ReferenceResolution{1080.0f, 1920.0f};
+
+    int sortingOrder() const { return m_SortingOrder; }
+    void SetSortingOrder(int _Order) { m_SortingOrder = _Order; }
+    Vector2 referenceResolution() const { return m_ReferenceResolution; }
+    void SetReferenceResolution(Vector2 _Resolution) { m_ReferenceResolution = _Resolution; }
+    ScreenMatchMode screenMatchMode() const { return m_MatchMode; }
+    void SetScreenMatchMode(ScreenMatchMode _Mode) { m_MatchMode = _Mode; }
+    // 1 matches the height (the default: portrait layouts keep their full height in any window).
+    float matchWidthOrHeight() const { return m_Match; }
+    void SetMatchWidthOrHeight(float _Match) { m_Match = Mathf::Clamp01(_Match); }
+
+    // Screen pixels per reference unit, as last fitted to the screen.
+    float scaleFactor() const { return m_ScaleFactor; }
+    bool isRootCanvas() const;
+    const Canvas& rootCanvas() const;
+
+    static float ComputeScaleFactor(Vector2 _Screen, Vector2 _Reference, ScreenMatchMode _Mode, float _Match);
+
+    // Fits the rectangle to the screen, then runs the layout components below it.
+    void UpdateCanvas();
+    // Every root canvas of the world. The event system runs it before it routes the pointer and the
+    // draw list before it draws; game code calls ForceUpdateCanvases to read fresh layout at once.
+    static void UpdateCanvases(World& _World);
+    static void ForceUpdateCanvases();
+    // The world's active root canvases, back to front.
+    static void GetRootCanvases(World& _World, std::vector<Canvas*>& _Out);
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void FitToScreen();
+
+    int m_SortingOrder = 0;
+    Vector2 m_ReferenceResolution = c_ReferenceResolution;
+    ScreenMatchMode m_MatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    float m_Match = 1.0f;
+    float m_ScaleFactor = 1.0f;
+};
