@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/core/Component.h"
+
+// Keeps the camera of its object rendering a depth texture, every frame.
+class RenderDepth : public MonoBehaviour
+{
+protected:
+    void Update() override;
+
+private:
+    bool m_ReportedMissingCamera = false;
+};
