@@ -1,0 +1,44 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/physics/PhysicsScene.h"
+
+PhysicsWorld::PhysicsWorld() : m_Scene(std::make_unique<PhysicsScene>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vector3 PhysicsWorld::gravity() const { return m_Scene->gravity(); }
+void PhysicsWorld::SetGravity(Vector3 _Gravity) { m_Scene->SetGravity(_Gravity); }
+
+int PhysicsWorld::OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
+                                bool _IncludeTriggers)
+{
+    return m_Scene->OverlapSphere(_Center, _Radius, _LayerMask, _Results, _IncludeTriggers);
+}
+
+bool PhysicsWorld::Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance, int _LayerMask,
+                           bool _IncludeTriggers)
+{
+    return m_Scene->Raycast(_Origin, _Direction, _Hit, _MaxDistance, _LayerMask, _IncludeTriggers);
+}
+
+bool PhysicsWorld::SphereCast(Vector3 _Origin, float _Radius, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance,
+                              int _LayerMask, bool _IncludeTriggers)
+{
+    return m_Scene->SphereCast(_Origin, _Radius, _Direction, _Hit, _MaxDistance, _LayerMask, _IncludeTriggers);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int _LayerA, int _LayerB, bool _Ignore)
+{
+    m_Scene->IgnoreLayerCollision(_LayerA, _LayerB, _Ignore);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int _LayerA, int _LayerB) const
+{
+    return m_Scene->GetIgnoreLayerCollision(_LayerA, _LayerB);
+}
+
+void PhysicsWorld::SyncTransforms() { m_Scene->SyncTransforms(); }
+void PhysicsWorld::GetColliderShapes(std::vector<ColliderShape>& _Out) const { m_Scene->GetColliderShapes(_Out); }
+PhysicsStats PhysicsWorld::stats() const { return m_Scene->stats(); }
+void PhysicsWorld::OnFixedStep(float _Step) { m_Scene->Step(_Step); }
+void PhysicsWorld::OnSceneUnloaded() { m_Scene->Clear(); }

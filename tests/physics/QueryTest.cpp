@@ -1,0 +1,226 @@
+#include "PhysicsFixture.h"
+
+#include <cmath>
+
+namespace
+{
+std::vector<std::string> Names(const std::vector<Collider*>& _Colliders)
+{
+    std::vector<std::string> names;
+    for (const Collider* c : _Colliders)
+        names.push_back(c->gameObject().name());
+    return names;
+}
+} // namespace
+
+class OverlapTest : public PhysicsTest
+{
+protected:
+    void SetUp() override
+    {
+        // Created in an order unrelated to their places or layers.
+        StaticBox("FarTile", {4.0f, 0.0f, 0.0f}, Vector3::one(), tile);
+        StaticBox("NearTile", {1.0f, 0.0f, 0.0f}, Vector3::one(), tile);
+        Ball("Character", {0.0f, 0.0f, 1.0f}, 0.5f, character).SetUseGravity(false);
+        StaticBox("OtherTile", {-1.0f, 0.0f, 0.0f}, Vector3::one(), tile);
+        SphereCollider& pickup = Object("Pickup", {0.0f, 0.0f, -1.0f}, collectible).AddComponent<SphereCollider>();
+        pickup.SetIsTrigger(true);
+    }
+
+    const int tile = LayerMask::NameToLayer("Tile");
+    const int character = LayerMask::NameToLayer("Character");
+    const int collectible = LayerMask::NameToLayer("Collectible");
+    std::vector<Collider*> results;
+};
+
+TEST_F(OverlapTest, FindsCollidersOnTheMaskInCreationOrder)
+{
+    struct Case
+    {
+        float radius;
+        int mask;
+        bool triggers;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {0.6f, LayerMask::Everything, true, {"NearTile", "Character", "OtherTile", "Pickup"}},
+        {0.6f, 1 << tile, true, {"NearTile", "OtherTile"}},
+        {0.6f, (1 << character) | (1 << collectible), true, {"Character", "Pickup"}},
+        {0.6f, LayerMask::Everything, false, {"NearTile", "Character", "OtherTile"}},
+        {0.45f, LayerMask::Everything, true, {}},                       // every shape is 0.5 away
+        {3.55f, 1 << tile, true, {"FarTile", "NearTile", "OtherTile"}}, // FarTile's face is at 3.5
+        {3.45f, 1 << tile, true, {"NearTile", "OtherTile"}},
+        {0.6f, 0, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Physics::OverlapSphere(Vector3::zero(), c.radius, c.mask, results, c.triggers);
+        EXPECT_EQ(Names(results), c.expected) << "radius " << c.radius << " mask " << c.mask;
+    }
+}
+
+TEST_F(OverlapTest, SkipsDisabledCollidersAndInactiveObjects)
+{
+    world().Find("NearTile")->GetComponent<Collider>()->SetEnabled(false);
+    world().Find("Pickup")->SetActive(false);
+    Physics::OverlapSphere(Vector3::zero(), 0.6f, LayerMask::Everything, results);
+    EXPECT_EQ(Names(results), (std::vector<std::string>{"Character", "OtherTile"}));
+}
+
+TEST_F(OverlapTest, ReusesTheCallersList)
+{
+    results.reserve(16);
+    results.push_back(nullptr);
+    const Collider* const* storage = results.data();
+    EXPECT_EQ(Physics::OverlapSphere(Vector3::zero(), 0.6f, LayerMask::Everything, results), 4);
+    EXPECT_EQ(results.size(), 4u);
+    EXPECT_EQ(results.data(), storage);
+}
+
+TEST_F(OverlapTest, SeesBodiesWhereTheyAreAfterTheStep)
+{
+    Rigidbody* body = world().Find("Character")->GetComponent<Rigidbody>();
+    body->SetVelocity({0.0f, 0.0f, 10.0f});
+    Step(10); // moves 2 units
+    Physics::OverlapSphere({0.0f, 0.0f, 3.0f}, 0.6f, 1 << character, results);
+    EXPECT_EQ(Names(results), (std::vector<std::string>{"Character"}));
+    Physics::OverlapSphere({0.0f, 0.0f, 1.0f}, 0.6f, 1 << character, results);
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(PhysicsTest, OverlapTestsTheRealShapeNotItsBox)
+{
+    GameObject& turned = Object("Turned", Vector3::zero());
+    turned.transform().SetRotation(Quaternion::Euler(0.0f, 45.0f, 0.0f));
+    turned.AddComponent<BoxCollider>().SetSize({2.0f, 2.0f, 2.0f});
+    CapsuleCollider& pill = Object("Pill", {10.0f, 0.0f, 0.0f}).AddComponent<CapsuleCollider>();
+    pill.SetDirection(0);
+    pill.SetHeight(4.0f);
+    std::vector<Vector3> tetra{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
+    Object("Hull", {20.0f, 0.0f, 0.0f}).AddComponent<MeshCollider>().SetConvexVertices(tetra);
+    std::vector<Collider*> results;
+    struct Case
+    {
+        Vector3 center;
+        float radius;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{1.25f, 0.0f, 1.25f}, 0.2f, false}, // inside the axis-aligned box around it, outside the turned box
+        {{1.5f, 0.0f, 0.0f}, 0.1f, true},    // the turned box reaches 1.414 along x
+        {{12.2f, 0.0f, 0.0f}, 0.25f, true},  // past the capsule's cap centre at 11.5, within 0.5 + 0.25
+        {{11.9f, 0.6f, 0.0f}, 0.1f, false},  {{20.5f, 0.5f, 0.5f}, 0.01f, true}, // inside the tetrahedron
+        {{21.2f, 1.2f, 1.2f}, 0.1f, false},                                      // beyond its slanted face
+    };
+    for (const Case& c : cases)
+    {
+        Physics::OverlapSphere(c.center, c.radius, LayerMask::Everything, results);
+        EXPECT_EQ(!results.empty(), c.hit) << c.center;
+    }
+}
+
+TEST_F(PhysicsTest, RaycastHitsTheNearestColliderInTheMask)
+{
+    const int tile = LayerMask::NameToLayer("Tile");
+    const int hazard = LayerMask::NameToLayer("Hazard");
+    StaticBox("Near", {0.0f, 0.0f, 3.0f}, Vector3::one(), hazard);
+    BoxCollider& far = StaticBox("Far", {0.0f, 0.0f, 6.0f}, Vector3::one(), tile);
+    BoxCollider& zone = StaticBox("Zone", {0.0f, 0.0f, 1.5f}, Vector3::one(), tile);
+    zone.SetIsTrigger(true);
+    RaycastHit hit;
+
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, LayerMask::Everything));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Near");
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 2.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, 1 << tile));
+    EXPECT_EQ(hit.collider, &far);
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, 1 << tile, true));
+    EXPECT_EQ(hit.collider, &zone);
+
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 2.4f, LayerMask::Everything));
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::back(), hit, 100.0f, LayerMask::Everything));
+    EXPECT_FALSE(Physics::Raycast({3.0f, 0.0f, 0.0f}, Vector3::forward(), hit, 100.0f, LayerMask::Everything));
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::zero(), hit, 100.0f, LayerMask::Everything));
+    // From inside a shape, the shape itself is not hit.
+    ASSERT_TRUE(Physics::Raycast({0.0f, 0.0f, 3.0f}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider, &far);
+}
+
+TEST_F(PhysicsTest, RaycastNamesTheBodyAndTheChildItHit)
+{
+    GameObject& root = Object("Root", {0.0f, 0.0f, 5.0f});
+    Rigidbody& body = root.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    Object("Left", {-1.0f, 0.0f, 5.0f}, 0, &root.transform()).AddComponent<SphereCollider>();
+    Object("Right", {1.0f, 0.0f, 5.0f}, 0, &root.transform()).AddComponent<SphereCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1.0f, 0.0f, 0.0f}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Right");
+    EXPECT_EQ(hit.rigidbody, &body);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({-1.0f, 0.0f, 0.0f}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Left");
+}
+
+TEST_F(PhysicsTest, SphereCastStopsWhereTheSphereTouches)
+{
+    StaticBox("Wall", {0.0f, 0.0f, 5.0f}, {4.0f, 4.0f, 1.0f});
+    StaticBox("Around", Vector3::zero(), {3.0f, 3.0f, 3.0f}).SetIsTrigger(true);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::SphereCast(Vector3::zero(), 0.5f, Vector3::forward(), hit, 20.0f, LayerMask::Everything, true));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall"); // the trigger it starts in does not count
+    EXPECT_NEAR(hit.distance, 4.0f, 0.02f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-2f);
+    EXPECT_FALSE(Physics::SphereCast({3.0f, 0.0f, 0.0f}, 0.5f, Vector3::forward(), hit, 20.0f, LayerMask::Everything));
+}
+
+TEST_F(PhysicsTest, BoundsFollowTheWorldShape)
+{
+    GameObject& turned = Object("Turned", {1.0f, 2.0f, 3.0f});
+    turned.transform().SetRotation(Quaternion::Euler(0.0f, 45.0f, 0.0f));
+    BoxCollider& box = turned.AddComponent<BoxCollider>();
+    box.SetSize({2.0f, 1.0f, 2.0f});
+    const Bounds b = box.bounds();
+    EXPECT_EQ(b.center, Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_NEAR(b.extents.x, std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(b.extents.y, 0.5f, 1e-4f);
+
+    GameObject& scaled = Object("Scaled", Vector3::zero());
+    scaled.transform().SetLocalScale({1.0f, 3.0f, 2.0f});
+    SphereCollider& sphere = scaled.AddComponent<SphereCollider>();
+    sphere.SetCenter({0.0f, 1.0f, 0.0f});
+    EXPECT_EQ(sphere.bounds().center, Vector3(0.0f, 3.0f, 0.0f));
+    EXPECT_EQ(sphere.bounds().extents, Vector3(1.5f, 1.5f, 1.5f)); // the largest scale
+
+    CapsuleCollider& capsule = Object("Pill", Vector3::zero()).AddComponent<CapsuleCollider>();
+    capsule.SetDirection(2);
+    capsule.SetHeight(3.0f);
+    capsule.SetRadius(0.5f);
+    EXPECT_EQ(capsule.bounds().extents, Vector3(0.5f, 0.5f, 1.5f));
+}
+
+TEST_F(PhysicsTest, ColliderShapesListWhatIsSimulated)
+{
+    BoxCollider& box = StaticBox("Box", {0.0f, 1.0f, 0.0f}, {2.0f, 3.0f, 4.0f});
+    CapsuleCollider& capsule = Object("Pill", {5.0f, 0.0f, 0.0f}).AddComponent<CapsuleCollider>();
+    capsule.SetIsTrigger(true);
+    StaticBox("Off", Vector3::zero(), Vector3::one()).SetEnabled(false);
+    std::vector<ColliderShape> shapes;
+    Physics::GetColliderShapes(shapes);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].collider, &box);
+    EXPECT_EQ(shapes[0].type, ColliderType::Box);
+    EXPECT_EQ(shapes[0].center, Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(shapes[0].size, Vector3(2.0f, 3.0f, 4.0f));
+    EXPECT_EQ(shapes[1].type, ColliderType::Capsule);
+    EXPECT_TRUE(shapes[1].isTrigger);
+    EXPECT_EQ(shapes[1].height, 2.0f);
+    EXPECT_EQ(shapes[1].direction, 1);
+}
