@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/render/ParticleSystem.h"
+
+#include <vector>
+
+// Culls the particles of an effect that sink to a height or below, so that debris vanishes as it
+// falls through the floor instead of showing under it.
+class DepopFX : public MonoBehaviour
+{
+public:
+    // Editor values.
+    ParticleSystem* m_System = nullptr;
+    float m_YOffset = 0.0f; // the cut height, in the effect's particle coordinates
+
+protected:
+    void LateUpdate() override;
+
+private:
+    // Reused every frame: the cull allocates nothing once the effect has run at full size.
+    std::vector<Particle> m_Particles;
+    bool m_MissingSystemLogged = false;
+};

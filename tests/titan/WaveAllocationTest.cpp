@@ -1,0 +1,101 @@
+#include "core/FSMManager.h"
+#include "engine/headless/HeadlessDriver.h"
+#include "engine/render/Renderer.h"
+#include "titan/Shockwave.h"
+#include "titan/ShockwaveManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Counts the heap allocations of this test executable while a test asks for it.
+namespace
+{
+std::atomic<bool> g_Counting{false};
+std::atomic<int> g_Allocations{0};
+} // namespace
+
+void* operator new(std::size_t _Size)
+{
+    if (g_Counting.load(std::memory_order_relaxed))
+        g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(_Size ? _Size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+// The nothrow forms too (std::stable_sort's scratch buffer uses them), so every delete below frees
+// what this file's new allocated.
+void* operator new(std::size_t _Size, const std::nothrow_t&) noexcept
+{
+    if (g_Counting.load(std::memory_order_relaxed))
+        g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(_Size ? _Size : 1);
+}
+void operator delete(void* _Ptr) noexcept { std::free(_Ptr); }
+void operator delete(void* _Ptr, const std::nothrow_t&) noexcept { std::free(_Ptr); }
+void operator delete(void* _Ptr, std::size_t) noexcept { std::free(_Ptr); }
+
+TEST(WaveAllocation, TileFramesAndQueriesAllocateNothing)
+{
+    HeadlessDriver driver(1, 1.0f / 60.0f);
+    World& world = driver.world();
+    world.CreateGameObject("FSMManager").AddComponent<FSMManager>();
+    ShockwaveManager& manager = world.CreateGameObject("ShockwaveManager").AddComponent<ShockwaveManager>();
+
+    auto mesh = Mesh::Create("Grid");
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    const int n = 30;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            vertices.push_back({i - n * 0.5f, 0.0f, j - n * 0.5f});
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+        {
+            const int a = i * (n + 1) + j;
+            triangles.insert(triangles.end(), {a, a + 1, a + n + 1, a + 1, a + n + 2, a + n + 1});
+        }
+    mesh->SetVertices(vertices);
+    mesh->SetTriangles(triangles);
+    mesh->RecalculateNormals();
+
+    GameObject& go = world.CreateGameObject("Tile");
+    go.AddComponent<MeshFilter>().SetSharedMesh(mesh);
+    go.AddComponent<MeshRenderer>();
+    Shockwave& tile = go.AddComponent<Shockwave>();
+    tile.m_Size = {static_cast<float>(n), static_cast<float>(n)};
+    auto data = std::make_shared<ShockwaveData>();
+    data->m_Speed = 20.0f;
+    data->m_HeightRange = {0.4f, 0.8f};
+    data->m_EndRange = {6.0f, 12.0f};
+    data->m_MaxHeightDuration = 0.3f;
+    data->m_Radius = 2.0f;
+    data->m_AOERadius = 2.5f;
+    data->m_StartCurve = AnimationCurve::Linear(0, 0, 1, 1);
+    data->m_EndCurve = AnimationCurve::Linear(0, 0, 1, 1);
+    tile.m_NormalData = data;
+    FSMManager::Instance()->ChangePhase(GamePhase::GAME);
+    tile.CreateWave({1, 0, 1}, false);
+    driver.Step(2); // the first refresh sizes the mesh's own lists
+
+    Vector3 position;
+    float distance = 0.0f;
+    bool inner = false;
+    g_Allocations = 0;
+    g_Counting = true;
+    // Waves are born, overwrite slots, grow, end and get removed; the mesh is refreshed throughout.
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        if (frame % 4 == 0)
+            tile.CreateWave({static_cast<float>(frame % 9) - 4.0f, 0, 2.0f}, false);
+        tile.Step(1.0f / 60.0f);
+        manager.IsPositionInWaves({3, 0, 3}, position);
+        manager.GetNearestWavePosition({3, 0, 3}, position, distance);
+        manager.GetNearestWavePosition({3, 0, 3}, position, distance, inner);
+    }
+    g_Counting = false;
+    EXPECT_EQ(g_Allocations.load(), 0);
+    EXPECT_GT(tile.refreshCount(), 60);
+}
