@@ -1,0 +1,178 @@
+#pragma once
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/render/Material.h"
+#include "engine/render/gl/GLProgram.h"
+#include "engine/render/gl/GLResources.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+class BlobShadow;
+class Camera;
+class Light;
+class ParticleSystem;
+class Renderer;
+class World;
+struct RenderStats;
+
+// The built-in shaders that materials name.
+enum class ShaderKind
+{
+    Toon,
+    Unlit,
+    Transparent,
+    Particle,
+    Sky,
+    Shadow,
+    Normals,
+    Count,
+};
+
+// Draws the world's renderers, blob shadows and particles for one camera at a time: sky, opaque
+// geometry into colour + normals + depth, ground shadows and outlines read back from those, then
+// transparent geometry and particles back to front. Renderers sharing a mesh and a material draw
+// as one instanced call.
+class GLScene
+{
+public:
+    explicit GLScene(GLResources& _Resources);
+    ~GLScene();
+    GLScene(const GLScene&) = delete;
+    GLScene& operator=(const GLScene&) = delete;
+    bool Init();
+
+    // Gathers what the world has to draw this frame (once, for every camera).
+    void Gather(World& _World, RenderStats& _Stats);
+    // Draws _Camera into _Target (the screen's targets or its render texture's).
+    void RenderCamera(Camera& _Camera, GLTargetSet& _Target, RenderStats& _Stats);
+
+private:
+    struct Item
+    {
+        const GLMeshGpu* mesh = nullptr;
+        const Material* material = nullptr;
+        ShaderKind kind = ShaderKind::Toon;
+        int indexStart = 0;
+        int indexCount = 0;
+        int layer = 0;
+        int queue = 0;
+        int sortingOrder = 0;
+        bool transparent = false;
+        bool mirrored = false;
+        Vector3 boundsMin;
+        Vector3 boundsMax;
+        uint32_t instance = 0; // into m_Instances
+    };
+    struct ParticleDraw
+    {
+        ParticleSystem* system = nullptr;
+        const Material* material = nullptr;
+        ShaderKind kind = ShaderKind::Particle;
+        const GLMeshGpu* mesh = nullptr; // null: camera-facing quads
+        int indexCount = 0;
+        int layer = 0;
+        int queue = 0;
+        int sortingOrder = 0;
+        Vector3 center;
+    };
+    struct ShadowDraw
+    {
+        Vector3 center;
+        float radius = 0.0f;
+        float opacity = 0.0f;
+        Color color;
+        int layer = 0;
+    };
+    // One entry of the transparent list: an item, or a particle system (index with the top bit).
+    struct SortEntry
+    {
+        uint32_t index = 0;
+        float distance = 0.0f;
+    };
+    struct FrameCamera
+    {
+        Matrix4x4 view;
+        Matrix4x4 projection;
+        Matrix4x4 viewProj;
+        Matrix4x4 invViewProj;
+        Vector3 position;
+        Vector3 right;
+        Vector3 up;
+        Vector3 forward;
+        float nearPlane = 0.3f;
+        float farPlane = 1000.0f;
+        bool orthographic = false;
+        int viewport[4] = {};
+        Vector4 planes[6];
+    };
+
+    ShaderKind KindOf(const Material& _Material);
+    bool Visible(const FrameCamera& _Camera, Vector3 _Min, Vector3 _Max) const;
+    void AddRenderer(Renderer& _Renderer, RenderStats& _Stats);
+    void AddParticles(ParticleSystem& _System, RenderStats& _Stats);
+
+    void DrawSky(const FrameCamera& _Camera, RenderStats& _Stats);
+    void DrawOpaque(const FrameCamera& _Camera, const Camera& _Source, RenderStats& _Stats);
+    void DrawReplacement(const FrameCamera& _Camera, const Camera& _Source, RenderStats& _Stats);
+    void DrawItems(const FrameCamera& _Camera, const std::vector<uint32_t>& _Order, const GLProgram* _Override,
+                   RenderStats& _Stats);
+    void DrawShadows(const FrameCamera& _Camera, const Camera& _Source, const GLTargetSet& _Target,
+                     RenderStats& _Stats);
+    void DrawOutline(const FrameCamera& _Camera, const GLTargetSet& _Target, RenderStats& _Stats);
+    void DrawTransparent(const FrameCamera& _Camera, const Camera& _Source, RenderStats& _Stats);
+    void DrawParticleSystem(const FrameCamera& _Camera, const ParticleDraw& _Draw, RenderStats& _Stats);
+    void CopyDepthTextures(Camera& _Camera, const FrameCamera& _Frame, const GLTargetSet& _Target);
+
+    const GLProgram& ProgramFor(ShaderKind _Kind) const;
+    void SetCameraUniforms(const GLProgram& _Program, const FrameCamera& _Camera) const;
+    void BindMaterial(const GLProgram& _Program, const Material& _Material, ShaderKind _Kind);
+    GLuint ResolveTexture(const TextureSlot& _Slot);
+    void BindInstances(size_t _FirstInstance) const;
+    void UploadInstances();
+
+    GLResources& m_Resources;
+    GLProgram m_Programs[static_cast<int>(ShaderKind::Count)];
+    GLProgram m_Particle;
+    GLProgram m_Sky;
+    GLProgram m_Outline;
+    GLProgram m_BlobShadow;
+    GLuint m_EmptyVao = 0;
+    GLuint m_InstanceBuffer = 0;
+    size_t m_InstanceCapacity = 0;
+    GLuint m_ParticleVao = 0;
+    GLuint m_ParticleCorners = 0;
+    GLuint m_ParticleBuffer = 0;
+    size_t m_ParticleCapacity = 0;
+    GLuint m_ShadowVao = 0;
+    GLuint m_ShadowCube = 0;
+    GLuint m_ShadowCubeIndices = 0;
+    GLuint m_ShadowBuffer = 0;
+    size_t m_ShadowCapacity = 0;
+
+    // This frame's world: reused storage, so that steady frames allocate nothing.
+    std::vector<Light*> m_LightScratch;
+    std::vector<Renderer*> m_RendererScratch;
+    std::vector<ParticleSystem*> m_ParticleScratch;
+    std::vector<BlobShadow*> m_ShadowScratch;
+    std::vector<Item> m_Items;
+    std::vector<GLInstance> m_Instances;
+    std::vector<ParticleDraw> m_ParticleDraws;
+    std::vector<ShadowDraw> m_Shadows;
+    // This camera's lists.
+    std::vector<uint32_t> m_Opaque;
+    std::vector<SortEntry> m_Transparent;
+    std::vector<uint32_t> m_TransparentRun;
+    std::vector<GLInstance> m_Upload;
+    std::vector<float> m_ParticleData;
+    std::vector<float> m_ShadowData;
+
+    Vector3 m_LightDir{0.5f, -0.7f, 0.5f};
+    Color m_LightColor;
+    bool m_HasLight = false;
+    // What renderers without a material, and particles without one, draw with.
+    Material m_DefaultMaterial;
+    Material m_DefaultParticleMaterial;
+    std::set<std::string> m_ReportedShaders;
+};

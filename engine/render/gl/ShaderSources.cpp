@@ -1,0 +1,406 @@
+#include "engine/render/gl/ShaderSources.h"
+
+#include <string>
+
+namespace ShaderSources
+{
+const char* const MeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in vec4 a_Model0;
+layout(location = 5) in vec4 a_Model1;
+layout(location = 6) in vec4 a_Model2;
+layout(location = 7) in vec4 a_Model3;
+layout(location = 8) in vec3 a_NormalM0;
+layout(location = 9) in vec3 a_NormalM1;
+layout(location = 10) in vec3 a_NormalM2;
+uniform mat4 u_ViewProj;
+uniform vec4 u_MainTexST;
+out vec3 v_WorldPos;
+out vec3 v_LocalPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+void main()
+{
+    vec4 world = mat4(a_Model0, a_Model1, a_Model2, a_Model3) * vec4(a_Position, 1.0);
+    v_LocalPos = a_Position;
+    v_WorldPos = world.xyz;
+    v_Normal = mat3(a_NormalM0, a_NormalM1, a_NormalM2) * a_Normal;
+    v_UV = a_UV * u_MainTexST.xy + u_MainTexST.zw;
+    v_Color = a_Color;
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+// What every mesh fragment shader starts with: the interpolated surface, the surface normal (the
+// face's own when the mesh gave none), the view-space normal written for the outline pass (alpha:
+// 1 outlined, 0.5 a plain surface) and linear distance fog (u_Fog: start, end, on).
+const char* const SurfaceCommon = R"(#version 330 core
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+uniform mat4 u_View;
+uniform vec3 u_CameraPos;
+uniform vec4 u_Color;
+uniform vec4 u_Emission;
+uniform sampler2D u_MainTex;
+uniform vec4 u_Fog;
+uniform vec3 u_FogColor;
+vec3 SurfaceNormal()
+{
+    vec3 n = v_Normal;
+    if (dot(n, n) < 1e-6)
+        return normalize(cross(dFdy(v_WorldPos), dFdx(v_WorldPos)));
+    n = normalize(n);
+    return gl_FrontFacing ? n : -n;
+}
+vec4 EncodeNormal(vec3 _World, float _Outlined)
+{
+    return vec4(normalize(mat3(u_View) * _World) * 0.5 + 0.5, _Outlined);
+}
+vec3 ApplyFog(vec3 _Color)
+{
+    if (u_Fog.z < 0.5)
+        return _Color;
+    float d = length(v_WorldPos - u_CameraPos);
+    return mix(_Color, u_FogColor, clamp((d - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0));
+}
+)";
+
+const char* const ToonBody = R"(
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_AmbientSky;
+uniform vec3 u_AmbientGround;
+uniform vec4 u_Ramp;
+out vec4 o_Color;
+out vec4 o_Normal;
+// Three flat bands (lit, half-lit, shade) from the light's colour down to the ambient's; the band
+// edges get a pixel of smoothing so that curved surfaces do not shimmer.
+float ToonRamp(float _NdotL)
+{
+    float w = max(fwidth(_NdotL), 0.01);
+    float upper = smoothstep(u_Ramp.x - w, u_Ramp.x + w, _NdotL);
+    float lower = smoothstep(u_Ramp.y - w, u_Ramp.y + w, _NdotL);
+    return mix(u_Ramp.w, mix(u_Ramp.z, 1.0, upper), lower);
+}
+void main()
+{
+    vec4 albedo = u_Color * texture(u_MainTex, v_UV) * v_Color;
+    vec3 n = SurfaceNormal();
+    float band = ToonRamp(dot(n, -u_LightDir));
+    vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
+    o_Color = vec4(ApplyFog(albedo.rgb * mix(ambient, u_LightColor, band) + u_Emission.rgb), albedo.a);
+    o_Normal = EncodeNormal(n, 1.0);
+}
+)";
+
+const char* const UnlitBody = R"(
+out vec4 o_Color;
+out vec4 o_Normal;
+void main()
+{
+    vec4 albedo = u_Color * texture(u_MainTex, v_UV) * v_Color;
+    o_Color = vec4(ApplyFog(albedo.rgb + u_Emission.rgb), albedo.a);
+    o_Normal = EncodeNormal(SurfaceNormal(), 0.5);
+}
+)";
+
+// The replacement pass that renders view-space normals as colour.
+const char* const NormalsBody = R"(
+out vec4 o_Color;
+out vec4 o_Normal;
+void main()
+{
+    o_Color = EncodeNormal(SurfaceNormal(), 1.0);
+    o_Normal = o_Color;
+}
+)";
+
+// A mesh painted with the sky gradient seen through it (a dome, a backdrop).
+const char* const SkyMeshBody = R"(
+uniform vec3 u_SkyTop;
+uniform vec3 u_SkyHorizon;
+uniform vec3 u_SkyBottom;
+out vec4 o_Color;
+out vec4 o_Normal;
+vec3 SkyGradient(float _T)
+{
+    return _T >= 0.0 ? mix(u_SkyHorizon, u_SkyTop, pow(smoothstep(0.0, 0.8, _T), 0.7))
+                     : mix(u_SkyHorizon, u_SkyBottom, pow(smoothstep(0.0, 0.5, -_T), 0.6));
+}
+void main()
+{
+    o_Color = vec4(SkyGradient(normalize(v_WorldPos - u_CameraPos).y), 1.0);
+    o_Normal = vec4(0.0);
+}
+)";
+
+const char* const TransparentBody = R"(
+out vec4 o_Color;
+void main()
+{
+    vec4 albedo = u_Color * texture(u_MainTex, v_UV) * v_Color;
+    o_Color = vec4(ApplyFog(albedo.rgb + u_Emission.rgb), albedo.a);
+}
+)";
+
+// A soft round blob across the mesh, so that any disc or quad with this shader reads as a shadow: over
+// its uv square, or over its own extent when it has no uvs (u_LocalCenter.w 1, u_LocalExtent the half
+// size; flat axes are left out).
+const char* const ShadowBody = R"(
+in vec3 v_LocalPos;
+uniform vec4 u_LocalCenter;
+uniform vec3 u_LocalExtent;
+out vec4 o_Color;
+void main()
+{
+    float r;
+    if (u_LocalCenter.w > 0.5)
+    {
+        vec3 used = step(vec3(1e-4), u_LocalExtent);
+        r = length((v_LocalPos - u_LocalCenter.xyz) / max(u_LocalExtent, vec3(1e-4)) * used);
+    }
+    else
+        r = length(v_UV * 2.0 - 1.0);
+    float a = u_Color.a * v_Color.a * texture(u_MainTex, v_UV).a * (1.0 - smoothstep(0.55, 1.0, r));
+    o_Color = vec4(u_Color.rgb, a);
+}
+)";
+
+std::string ToonFragment() { return std::string(SurfaceCommon) + ToonBody; }
+std::string UnlitFragment() { return std::string(SurfaceCommon) + UnlitBody; }
+std::string NormalsFragment() { return std::string(SurfaceCommon) + NormalsBody; }
+std::string SkyMeshFragment() { return std::string(SurfaceCommon) + SkyMeshBody; }
+std::string TransparentFragment() { return std::string(SurfaceCommon) + TransparentBody; }
+std::string ShadowFragment() { return std::string(SurfaceCommon) + ShadowBody; }
+
+const char* const ParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_Corner;
+layout(location = 1) in vec4 a_PositionSize;
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in float a_Rotation;
+uniform mat4 u_ViewProj;
+uniform vec3 u_CameraRight;
+uniform vec3 u_CameraUp;
+out vec2 v_UV;
+out vec4 v_Color;
+void main()
+{
+    float s = sin(radians(a_Rotation));
+    float c = cos(radians(a_Rotation));
+    vec2 corner = vec2(c * a_Corner.x - s * a_Corner.y, s * a_Corner.x + c * a_Corner.y) * a_PositionSize.w;
+    vec3 world = a_PositionSize.xyz + u_CameraRight * corner.x + u_CameraUp * corner.y;
+    v_UV = a_Corner + 0.5;
+    v_Color = a_Color;
+    gl_Position = u_ViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const ParticleFragment = R"(#version 330 core
+in vec2 v_UV;
+in vec4 v_Color;
+uniform vec4 u_Color;
+uniform sampler2D u_MainTex;
+out vec4 o_Color;
+void main()
+{
+    o_Color = u_Color * v_Color * texture(u_MainTex, v_UV);
+}
+)";
+
+const char* const FullscreenVertex = R"(#version 330 core
+out vec2 v_UV;
+void main()
+{
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_UV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const SkyFragment = R"(#version 330 core
+in vec2 v_UV;
+uniform mat4 u_InvViewProj;
+uniform vec3 u_SkyTop;
+uniform vec3 u_SkyHorizon;
+uniform vec3 u_SkyBottom;
+uniform int u_Orthographic;
+out vec4 o_Color;
+out vec4 o_Normal;
+void main()
+{
+    float t;
+    if (u_Orthographic != 0)
+    {
+        t = v_UV.y * 1.2 - 0.2;
+    }
+    else
+    {
+        vec2 ndc = v_UV * 2.0 - 1.0;
+        vec4 nearPoint = u_InvViewProj * vec4(ndc, -1.0, 1.0);
+        vec4 farPoint = u_InvViewProj * vec4(ndc, 1.0, 1.0);
+        t = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w).y;
+    }
+    vec3 c = t >= 0.0 ? mix(u_SkyHorizon, u_SkyTop, pow(smoothstep(0.0, 0.8, t), 0.7))
+                      : mix(u_SkyHorizon, u_SkyBottom, pow(smoothstep(0.0, 0.5, -t), 0.6));
+    // A little noise keeps the soft gradient from banding in 8 bits.
+    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+    o_Color = vec4(c + (noise - 0.5) / 255.0, 1.0);
+    o_Normal = vec4(0.0);
+}
+)";
+
+// Dark lines where the depth jumps (silhouettes) or the normal turns (creases), read from the scene's
+// depth and normals.
+const char* const OutlineFragment = R"(#version 330 core
+in vec2 v_UV;
+uniform sampler2D u_DepthTex;
+uniform sampler2D u_NormalsTex;
+uniform vec4 u_ScreenSize;
+uniform vec2 u_TexelSize;
+uniform vec2 u_NearFar;
+uniform int u_Orthographic;
+uniform vec4 u_OutlineColor;
+uniform float u_OutlineWidth;
+out vec4 o_Color;
+float LinearDepth(vec2 _UV)
+{
+    float d = texture(u_DepthTex, _UV).r;
+    float n = u_NearFar.x, f = u_NearFar.y;
+    if (u_Orthographic != 0)
+        return n + d * (f - n);
+    float z = d * 2.0 - 1.0;
+    return 2.0 * n * f / (f + n - z * (f - n));
+}
+// A jump in depth, relative to the nearer side, counts when the nearer side is an outlined surface.
+float DepthEdge(vec2 _A, vec2 _B)
+{
+    float da = LinearDepth(_A), db = LinearDepth(_B);
+    float nearOutlined = da < db ? texture(u_NormalsTex, _A).a : texture(u_NormalsTex, _B).a;
+    return step(0.75, nearOutlined) * abs(da - db) / max(min(da, db), 1e-4);
+}
+// A turn of the normal counts between two outlined surfaces.
+float NormalEdge(vec2 _A, vec2 _B)
+{
+    vec4 a = texture(u_NormalsTex, _A), b = texture(u_NormalsTex, _B);
+    return step(0.75, min(a.a, b.a)) * length(a.xyz - b.xyz);
+}
+void main()
+{
+    vec2 uv = (u_ScreenSize.xy + v_UV * u_ScreenSize.zw) * u_TexelSize;
+    // Roberts cross over whole texels: the two diagonals of a square of the outline's width.
+    vec2 o = u_TexelSize * u_OutlineWidth;
+    vec2 uv1 = uv, uv2 = uv + o;
+    vec2 uv3 = uv + vec2(o.x, 0.0), uv4 = uv + vec2(0.0, o.y);
+    float depthEdge = max(DepthEdge(uv1, uv2), DepthEdge(uv3, uv4));
+    float normalEdge = max(NormalEdge(uv1, uv2), NormalEdge(uv3, uv4));
+    float edge = max(smoothstep(0.03, 0.07, depthEdge), smoothstep(0.3, 0.5, normalEdge));
+    o_Color = vec4(u_OutlineColor.rgb, u_OutlineColor.a * edge);
+}
+)";
+
+// A box around each shadow; its pixels find the visible surface from the depth and darken upward
+// faces near the shadow's height within its radius, so the blob lies on tiles and skips holes.
+const char* const BlobShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_Corner;
+layout(location = 1) in vec4 a_CenterRadius;
+layout(location = 2) in vec2 a_HeightOpacity;
+layout(location = 3) in vec4 a_Color;
+uniform mat4 u_ViewProj;
+flat out vec4 v_CenterRadius;
+flat out vec2 v_HeightOpacity;
+flat out vec4 v_Color;
+void main()
+{
+    v_CenterRadius = a_CenterRadius;
+    v_HeightOpacity = a_HeightOpacity;
+    v_Color = a_Color;
+    vec3 world = a_CenterRadius.xyz + a_Corner * vec3(a_CenterRadius.w, a_HeightOpacity.x, a_CenterRadius.w);
+    gl_Position = u_ViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const BlobShadowFragment = R"(#version 330 core
+flat in vec4 v_CenterRadius;
+flat in vec2 v_HeightOpacity;
+flat in vec4 v_Color;
+uniform sampler2D u_DepthTex;
+uniform sampler2D u_NormalsTex;
+uniform mat4 u_InvViewProj;
+uniform mat4 u_View;
+uniform vec4 u_ScreenSize;
+uniform vec2 u_TexelSize;
+out vec4 o_Color;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy * u_TexelSize;
+    float depth = texture(u_DepthTex, uv).r;
+    vec4 normal = texture(u_NormalsTex, uv);
+    if (depth >= 1.0 || normal.a < 0.25)
+        discard;
+    vec2 ndc = (gl_FragCoord.xy - u_ScreenSize.xy) / u_ScreenSize.zw * 2.0 - 1.0;
+    vec4 world = u_InvViewProj * vec4(ndc, depth * 2.0 - 1.0, 1.0);
+    vec3 local = world.xyz / world.w - v_CenterRadius.xyz;
+    float height = abs(local.y) / v_HeightOpacity.x;
+    if (height > 1.0)
+        discard;
+    vec3 worldNormal = transpose(mat3(u_View)) * (normal.xyz * 2.0 - 1.0);
+    float r = length(local.xz) / v_CenterRadius.w;
+    float a = v_HeightOpacity.y * v_Color.a * (1.0 - smoothstep(0.6, 1.0, r)) *
+              smoothstep(0.3, 0.7, worldNormal.y) * (1.0 - 0.5 * height);
+    o_Color = vec4(v_Color.rgb, a);
+}
+)";
+
+const char* const UIVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_Position;
+layout(location = 1) in vec2 a_UV;
+layout(location = 2) in vec4 a_Color;
+uniform vec4 u_ScreenSize;
+out vec2 v_UV;
+out vec4 v_Color;
+void main()
+{
+    v_UV = a_UV;
+    v_Color = a_Color;
+    gl_Position = vec4(a_Position / u_ScreenSize.zw * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const UIFragment = R"(#version 330 core
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D u_MainTex;
+out vec4 o_Color;
+void main()
+{
+    o_Color = v_Color * texture(u_MainTex, v_UV);
+}
+)";
+
+const char* const LineVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec4 a_Color;
+uniform mat4 u_ViewProj;
+out vec4 v_Color;
+void main()
+{
+    v_Color = a_Color;
+    gl_Position = u_ViewProj * vec4(a_Position, 1.0);
+}
+)";
+
+const char* const LineFragment = R"(#version 330 core
+in vec4 v_Color;
+out vec4 o_Color;
+void main()
+{
+    o_Color = v_Color;
+}
+)";
+} // namespace ShaderSources
