@@ -83,6 +83,8 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
                 return false;
             }
         }
+        else if (arg == "--bench-render")
+            _Out.benchRender = true;
         else if (arg == "--start")
             _Out.start = true;
         else
@@ -107,6 +109,7 @@ std::string AppHelpText(const std::string& _Program)
            "  --seconds S         length of a headless run in game seconds (default 3)\n"
            "  --screenshot FILE   render --frames frames, write a PNG to FILE and exit\n"
            "  --frames N          frames to render before the screenshot (default 120)\n"
+           "  --bench-render      render --frames frames unpaced and print frames per second and draw calls\n"
            "  --start             development switch: jump the phase machine to GAME once the scene is built\n"
            "  --help              show this help\n";
 }

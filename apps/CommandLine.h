@@ -16,6 +16,7 @@ struct AppOptions
     float seconds = 3.0f; // headless run length
     std::string screenshot;
     int frames = 120;
+    bool benchRender = false; // render as fast as possible and print frame rate and draw calls
     bool start = false; // development switch: jump to GAME once the scene is built
     bool help = false;
 };

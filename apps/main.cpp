@@ -1,4 +1,6 @@
 #include "apps/CommandLine.h"
+#include "apps/WindowedRun.h"
+#include "content/GameSystems.h"
 #include "content/Content.h"
 #include "core/FSMManager.h"
 #include "engine/analytics/Analytics.h"
@@ -24,6 +26,7 @@ void PrintPhase(GamePhase _Old, GamePhase _New)
 int RunHeadless(const AppOptions& _Options)
 {
     HeadlessDriver driver(_Options.seed);
+    InstallGameSystems(driver.world());
     FSMManager::onGamePhaseChanged.Add(&PrintPhase);
     if (!driver.LoadScene(_Options.scene))
         return 1;
@@ -58,7 +61,7 @@ int main(int _Argc, char** _Argv)
         Log::Error("Unknown scene: \"" + options.scene + "\"");
         return 1;
     }
-    const int result = RunHeadless(options);
+    const int result = options.headless ? RunHeadless(options) : RunWindowed(options);
     Store::Close();
     return result;
 }

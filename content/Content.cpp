@@ -7,4 +7,6 @@ void RegisterContent()
 {
     SceneManager::Register("Boot", 0, BuildBootScene);
     SceneManager::Register("Game", 1, BuildGameScene);
+    SceneManager::Register("Showcase", 2, BuildShowcaseScene);
+    SceneManager::Register("ShowcaseBench", 3, BuildShowcaseBenchScene);
 }

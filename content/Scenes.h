@@ -4,3 +4,5 @@ class World;
 
 void BuildBootScene(World& _World);
 void BuildGameScene(World& _World);
+void BuildShowcaseScene(World& _World);
+void BuildShowcaseBenchScene(World& _World);

@@ -138,6 +138,11 @@ GLResources::~GLResources()
 GLMeshGpu& GLResources::PrepareMesh(const Mesh& _Mesh, RenderStats& _Stats)
 {
     GLMeshGpu* gpu = _Mesh.gpu().As<GLMeshGpu>();
+    if (gpu && !gpu->MadeIn(m_Token))
+    {
+        _Mesh.gpu().Reset(); // a resource that outlived an earlier window: upload it afresh
+        gpu = nullptr;
+    }
     if (!gpu)
     {
         auto made = std::make_unique<GLMeshGpu>(m_Token);
@@ -251,6 +256,11 @@ GLMeshGpu& GLResources::PrepareMesh(const Mesh& _Mesh, RenderStats& _Stats)
 GLuint GLResources::PrepareTexture(const Texture2D& _Texture)
 {
     GLTextureGpu* gpu = _Texture.gpu().As<GLTextureGpu>();
+    if (gpu && !gpu->MadeIn(m_Token))
+    {
+        _Texture.gpu().Reset();
+        gpu = nullptr;
+    }
     if (!gpu)
     {
         auto made = std::make_unique<GLTextureGpu>(m_Token);

@@ -38,6 +38,11 @@ class GLMeshGpu : public GpuResource
 public:
     explicit GLMeshGpu(ContextToken _Token) : m_Token(std::move(_Token)) {}
     ~GLMeshGpu() override;
+    // Names made in another (maybe closed) context mean nothing in this one.
+    bool MadeIn(const ContextToken& _Token) const
+    {
+        return !m_Token.expired() && !m_Token.owner_before(_Token) && !_Token.owner_before(m_Token);
+    }
 
     GLuint vao = 0;
     GLuint vertexBuffer = 0;
@@ -61,6 +66,11 @@ class GLTextureGpu : public GpuResource
 public:
     explicit GLTextureGpu(ContextToken _Token) : m_Token(std::move(_Token)) {}
     ~GLTextureGpu() override;
+    // Names made in another (maybe closed) context mean nothing in this one.
+    bool MadeIn(const ContextToken& _Token) const
+    {
+        return !m_Token.expired() && !m_Token.owner_before(_Token) && !_Token.owner_before(m_Token);
+    }
 
     GLuint texture = 0;
     uint64_t version = 0;

@@ -1,0 +1,87 @@
+#include "apps/WindowedRun.h"
+
+#include "apps/CommandLine.h"
+#include "content/GameSystems.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/gl/GLRenderer.h"
+#include "engine/render/gl/GameWindow.h"
+#include "engine/ui/UIDrawList.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace
+{
+// Unpaced frames after a short warm-up: the renderer's own cost on this machine.
+int BenchRender(World& _World, GameWindow& _Window, const GLRenderer& _Renderer, int _Frames)
+{
+    Application::SetTargetFrameRate(0);
+    for (int i = 0; i < 30; ++i)
+    {
+        _Window.PumpEvents();
+        _World.Step(1.0f / 60.0f);
+        _Window.Present();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int64_t drawCalls = 0;
+    for (int i = 0; i < _Frames; ++i)
+    {
+        _Window.PumpEvents();
+        _World.Step(1.0f / 60.0f);
+        _Window.Present();
+        drawCalls += _Renderer.stats().drawCalls;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d frames in %.2f s: %.1f frames per second, %.1f draw calls per frame, %lld triangles\n", _Frames,
+                seconds, _Frames / seconds, static_cast<double>(drawCalls) / _Frames,
+                static_cast<long long>(_Renderer.stats().triangles));
+    return 0;
+}
+} // namespace
+
+int RunWindowed(const AppOptions& _Options)
+{
+    GameWindow window;
+    WindowSettings settings;
+    settings.fullscreen = _Options.fullscreen;
+    settings.vsync = !_Options.benchRender;
+    if (!window.Open(settings))
+        return 1;
+
+    Random::InitState(_Options.seed);
+    World world;
+    InstallGameSystems(world);
+    GLRenderer& renderer = world.AddSystem<GLRenderer>(world, window);
+    if (!renderer.ready())
+        return 1;
+    renderer.SetUICallback([](World& _World, UIDrawList& _List) { BuildUIDrawList(_World, _List); });
+    world.LoadSceneNow(_Options.scene);
+    if (_Options.benchRender)
+        return BenchRender(world, window, renderer, _Options.frames);
+
+    const bool screenshot = !_Options.screenshot.empty();
+    int frame = 0;
+    // A screenshot run steps at a fixed rate so the picture shows the same moment every time.
+    float deltaTime = 1.0f / 60.0f;
+    while (window.PumpEvents() && !Application::quitRequested())
+    {
+        world.Step(screenshot ? 1.0f / 60.0f : deltaTime);
+        deltaTime = window.Present();
+        if (screenshot && ++frame >= _Options.frames)
+        {
+            const TexturePtr picture = renderer.ReadPixels();
+            if (!picture || !picture->SavePNG(_Options.screenshot))
+            {
+                Log::Error("Could not write the screenshot to \"" + _Options.screenshot + "\"");
+                return 1;
+            }
+            Log::Info("Screenshot written to " + _Options.screenshot);
+            break;
+        }
+    }
+    world.Quit();
+    return 0;
+}
