@@ -2,28 +2,7 @@
 
 #include "map/Unit_MapManager.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts every global allocation of this test program, so a test can prove a stretch allocates nothing.
-namespace
-{
-std::atomic<long> g_Allocations{0};
-}
-
-void* operator new(std::size_t _Size)
-{
-    ++g_Allocations;
-    if (void* p = std::malloc(_Size ? _Size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t _Size) { return operator new(_Size); }
-void operator delete(void* _Ptr) noexcept { std::free(_Ptr); }
-void operator delete[](void* _Ptr) noexcept { std::free(_Ptr); }
-void operator delete(void* _Ptr, std::size_t) noexcept { std::free(_Ptr); }
-void operator delete[](void* _Ptr, std::size_t) noexcept { std::free(_Ptr); }
+#include "tests/support/HeapCounter.h"
 
 namespace
 {
@@ -56,8 +35,8 @@ TEST_F(MapFixture, SearchesAndRefilesAllocateNothingOnceWarm)
     PlayRound(*this, entities, 0);
     PlayRound(*this, entities, 1);
 
-    const long before = g_Allocations.load();
+    const AllocationScope allocations;
     for (int round = 0; round < 20; ++round)
         PlayRound(*this, entities, round);
-    EXPECT_EQ(g_Allocations.load() - before, 0);
+    EXPECT_EQ(allocations.count(), 0);
 }

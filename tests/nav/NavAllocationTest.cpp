@@ -1,42 +1,6 @@
 #include "NavTestSupport.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts heap allocations while a test asks it to: queries and idle obstacle updates run every
-// physics step for every character and must not touch the heap once warm.
-namespace
-{
-std::atomic<bool> g_Counting{false};
-std::atomic<int> g_Allocations{0};
-} // namespace
-
-void* operator new(std::size_t _Size)
-{
-    if (g_Counting.load(std::memory_order_relaxed))
-        g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(_Size ? _Size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* _Ptr) noexcept { std::free(_Ptr); }
-void operator delete(void* _Ptr, std::size_t) noexcept { std::free(_Ptr); }
-
-namespace
-{
-class CountAllocations
-{
-public:
-    CountAllocations()
-    {
-        g_Allocations = 0;
-        g_Counting = true;
-    }
-    ~CountAllocations() { g_Counting = false; }
-    int count() const { return g_Allocations.load(); }
-};
-} // namespace
+#include "tests/support/HeapCounter.h"
 
 TEST_F(NavFixture, WarmQueriesAndIdleObstaclesAllocateNothing)
 {
@@ -62,7 +26,7 @@ TEST_F(NavFixture, WarmQueriesAndIdleObstaclesAllocateNothing)
     };
     queries(); // warm: the path and triangle lists reach their size
 
-    CountAllocations counter;
+    AllocationScope counter;
     queries();
     EXPECT_EQ(counter.count(), 0);
 }

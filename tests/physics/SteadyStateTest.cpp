@@ -2,36 +2,20 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "tests/support/HeapCounter.h"
 
-// Counts every heap allocation of this test program, Bullet's included, so a test can ask whether a stretch
-// of frames allocated anything.
+#include <cstdlib>
+
+// Bullet allocates through its own hooks, not operator new: count those too.
 namespace
 {
-std::atomic<long> g_Allocations{0};
-
 void* CountedBulletAlloc(size_t _Size)
 {
-    ++g_Allocations;
+    HeapCounter::Add();
     return std::malloc(_Size);
 }
 void CountedBulletFree(void* _Ptr) { std::free(_Ptr); }
 } // namespace
-
-void* operator new(size_t _Size)
-{
-    ++g_Allocations;
-    if (void* p = std::malloc(_Size ? _Size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t _Size) { return operator new(_Size); }
-void operator delete(void* _Ptr) noexcept { std::free(_Ptr); }
-void operator delete[](void* _Ptr) noexcept { std::free(_Ptr); }
-void operator delete(void* _Ptr, size_t) noexcept { std::free(_Ptr); }
-void operator delete[](void* _Ptr, size_t) noexcept { std::free(_Ptr); }
 
 namespace
 {
@@ -106,14 +90,14 @@ TEST_F(SteadyStateTest, SteppingABusyArenaAllocatesNothing)
     Step(300);
     // The first ray sizes Bullet's ray stack; after that nothing should grow.
     Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit, 10.0f, LayerMask::Everything);
-    const long before = g_Allocations.load();
+    const AllocationScope allocations;
     for (int i = 0; i < 100; ++i)
     {
         Step();
         Physics::OverlapSphere({0.0f, 1.0f, 0.0f}, 3.5f, LayerMask::Everything, results);
         Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit, 10.0f, LayerMask::Everything);
     }
-    const long allocated = g_Allocations.load() - before;
+    const long allocated = allocations.count();
     btAlignedAllocSetCustom(std::malloc, std::free);
     EXPECT_EQ(allocated, 0);
     EXPECT_FALSE(results.empty());

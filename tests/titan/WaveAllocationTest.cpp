@@ -6,36 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts the heap allocations of this test executable while a test asks for it.
-namespace
-{
-std::atomic<bool> g_Counting{false};
-std::atomic<int> g_Allocations{0};
-} // namespace
-
-void* operator new(std::size_t _Size)
-{
-    if (g_Counting.load(std::memory_order_relaxed))
-        g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(_Size ? _Size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// The nothrow forms too (std::stable_sort's scratch buffer uses them), so every delete below frees
-// what this file's new allocated.
-void* operator new(std::size_t _Size, const std::nothrow_t&) noexcept
-{
-    if (g_Counting.load(std::memory_order_relaxed))
-        g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(_Size ? _Size : 1);
-}
-void operator delete(void* _Ptr) noexcept { std::free(_Ptr); }
-void operator delete(void* _Ptr, const std::nothrow_t&) noexcept { std::free(_Ptr); }
-void operator delete(void* _Ptr, std::size_t) noexcept { std::free(_Ptr); }
+#include "tests/support/HeapCounter.h"
 
 TEST(WaveAllocation, TileFramesAndQueriesAllocateNothing)
 {
@@ -83,8 +54,7 @@ TEST(WaveAllocation, TileFramesAndQueriesAllocateNothing)
     Vector3 position;
     float distance = 0.0f;
     bool inner = false;
-    g_Allocations = 0;
-    g_Counting = true;
+    const AllocationScope allocations;
     // Waves are born, overwrite slots, grow, end and get removed; the mesh is refreshed throughout.
     for (int frame = 0; frame < 60; ++frame)
     {
@@ -95,7 +65,6 @@ TEST(WaveAllocation, TileFramesAndQueriesAllocateNothing)
         manager.GetNearestWavePosition({3, 0, 3}, position, distance);
         manager.GetNearestWavePosition({3, 0, 3}, position, distance, inner);
     }
-    g_Counting = false;
-    EXPECT_EQ(g_Allocations.load(), 0);
+    EXPECT_EQ(allocations.count(), 0);
     EXPECT_GT(tile.refreshCount(), 60);
 }
