@@ -85,6 +85,8 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
         }
         else if (arg == "--bench-render")
             _Out.benchRender = true;
+        else if (arg == "--debug-draw")
+            _Out.debugDraw = true;
         else if (arg == "--start")
             _Out.start = true;
         else
@@ -110,6 +112,7 @@ std::string AppHelpText(const std::string& _Program)
            "  --screenshot FILE   render --frames frames, write a PNG to FILE and exit\n"
            "  --frames N          frames to render before the screenshot (default 120)\n"
            "  --bench-render      render --frames frames unpaced and print frames per second and draw calls\n"
+           "  --debug-draw        start with every debug drawing on (colliders, navigation mesh, map cells, waves)\n"
            "  --start             development switch: jump the phase machine to GAME once the scene is built\n"
            "  --help              show this help\n";
 }

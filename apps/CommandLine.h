@@ -17,6 +17,7 @@ struct AppOptions
     std::string screenshot;
     int frames = 120;
     bool benchRender = false; // render as fast as possible and print frame rate and draw calls
+    bool debugDraw = false;   // every debug-panel switch on from the start
     bool start = false; // development switch: jump to GAME once the scene is built
     bool help = false;
 };

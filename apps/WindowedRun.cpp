@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/overlay/Gizmos.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/render/gl/GameWindow.h"
 #include "engine/ui/UIDrawList.h"
@@ -58,6 +59,8 @@ int RunWindowed(const AppOptions& _Options)
     if (!renderer.ready())
         return 1;
     renderer.SetUICallback([](World& _World, UIDrawList& _List) { BuildUIDrawList(_World, _List); });
+    if (_Options.debugDraw)
+        DebugSwitches::colliders = DebugSwitches::navMesh = DebugSwitches::entityMap = DebugSwitches::waveRings = true;
     world.LoadSceneNow(_Options.scene);
     if (_Options.benchRender)
         return BenchRender(world, window, renderer, _Options.frames);

@@ -5,7 +5,11 @@
 #include "titan/Shockwave.h"
 #include "titan/ShockwaveData.h"
 #include "titan/ShockwaveManager.h"
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshBuildInput.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -19,6 +23,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "map/MapManager.h"
+#include "map/Unit_MapManager.h"
 #include "util/FPSDisplayer.h"
 
 #include <array>
@@ -63,9 +69,13 @@ void BuildCameraAndLight(World& _World)
     sun.transform().SetRotation(Quaternion::Euler(55.0f, 35.0f, 0.0f));
 }
 
+// Every tile has a collider on the "Tile" layer, and the floor's tops are baked into the navigation mesh,
+// so the debug panel has colliders and a mesh to draw.
 void BuildArena(World& _World)
 {
     GameObject& arena = _World.CreateGameObject("Arena");
+    const int tileLayer = LayerMask::NameToLayer("Tile");
+    NavMeshBuildInput walkable;
     const MeshPtr hex = Primitives::Cylinder(c_HexRadius * 0.95f, c_TileDepth, 6);
     const std::array<MaterialPtr, 3> sand = {Material::Create("Toon", Color::FromBytes(244, 214, 160)),
                                              Material::Create("Toon", Color::FromBytes(238, 200, 140)),
@@ -85,7 +95,12 @@ void BuildArena(World& _World)
             const int shade = ((c % 3) + 3 + (r % 3) + 3) % 3;
             GameObject& tile = AddMeshObject(_World, "Tile", hex, sand[static_cast<size_t>(shade)], &arena.transform());
             tile.transform().SetLocalPosition({x, -c_TileDepth * 0.5f, z});
+            tile.SetLayer(tileLayer);
+            tile.AddComponent<BoxCollider>().SetSize({c_HexRadius * 1.6f, c_TileDepth, c_HexRadius * 1.6f});
+            walkable.AddBox({x, -c_TileDepth * 0.5f, z}, {c_HexRadius * 1.7f, c_TileDepth, c_HexRadius * 1.7f});
         }
+    if (NavMeshSystem* nav = _World.GetSystem<NavMeshSystem>())
+        nav->Bake(walkable);
 }
 
 // Drops the triangles of a wave grid that lie off the round arena, so no square corner shows.
@@ -154,9 +169,11 @@ void BuildCharacters(World& _World, CustomPackages::VisualJoystick& _Joystick)
     mover.m_Joystick = &_Joystick;
     mover.m_ArenaRadius = c_ArenaRadius - 1.0f;
 
+    _World.CreateGameObject("MapManager").AddComponent<BrindlePackages::Tech::MapManager>();
     for (int i = 0; i < 15; ++i)
     {
         GameObject& bot = BuildCharacter(_World, "Bot", c_Palette[static_cast<size_t>(i) % c_Palette.size()]);
+        bot.AddComponent<BrindlePackages::Tech::Unit_MapManager>();
         ShowcaseWanderer& wanderer = bot.AddComponent<ShowcaseWanderer>();
         wanderer.m_Radius = 3.0f + static_cast<float>(i % 4) * 2.2f;
         wanderer.m_Speed = (i % 2 ? 1.0f : -1.0f) * (1.5f + static_cast<float>(i % 3) * 0.6f);

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/overlay/Gizmos.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,3 +222,22 @@ bool MapManager::IsEntityPresent(Vector3 _Position, float _SqrRadius, int _Layer
     return found;
 }
 } // namespace BrindlePackages::Tech
+
+void BrindlePackages::Tech::MapManager::OnDrawGizmos()
+{
+    if (!DebugSwitches::entityMap)
+        return;
+    Gizmos::color = Color(1.0f, 0.3f, 0.9f, 1.0f);
+    for (const auto& [key, indices] : m_Datas)
+    {
+        if (indices.empty())
+            continue;
+        // Keys are cellX * factor + cellZ; recover the pair with the rounding the key used.
+        const int cellZ = ((key % c_MapComputationFactor) + c_MapComputationFactor + c_MapComputationFactor / 2) %
+                              c_MapComputationFactor -
+                          c_MapComputationFactor / 2;
+        const int cellX = (key - cellZ) / c_MapComputationFactor;
+        const Vector3 center{static_cast<float>(cellX) * m_TileSize, 0.05f, static_cast<float>(cellZ) * m_TileSize};
+        Gizmos::DrawWireCube(center, {m_TileSize, 0.0f, m_TileSize});
+    }
+}

@@ -54,6 +54,10 @@ public:
     // The entity indices filed under a key, in filing order; null when the cell holds none.
     const std::vector<int>* CellEntities(int _Key) const;
 
+protected:
+    // The cells that hold entities, when the debug panel asks for them.
+    void OnDrawGizmos() override;
+
 private:
     struct CellBox
     {

@@ -562,6 +562,8 @@ void World::CallOnGUI()
 
 void World::CallOnDrawGizmos()
 {
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        m_Systems[i].system->OnDrawGizmos();
     for (size_t i = 0; i < m_Components.size(); ++i)
     {
         Component* c = m_Components[i];

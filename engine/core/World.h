@@ -19,6 +19,8 @@ public:
     virtual void OnAfterUpdate() {}
     virtual void OnRender() {}
     virtual void OnSceneUnloaded() {}
+    // Debug drawing, when the overlay's switches ask for it.
+    virtual void OnDrawGizmos() {}
 };
 
 // Owns the objects of the loaded scene and runs the frame:

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshBackend.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/overlay/Gizmos.h"
 
 #include <DetourCommon.h>
 
@@ -632,4 +633,21 @@ void NavMeshSystem::RemoveObstacle(NavMeshObstacle& _Obstacle)
         m_Impl->removals.push_back(it->ref);
     // Keep the registration order: obstacles are carved in the order they were enabled.
     slots.erase(it);
+}
+
+void NavMeshSystem::OnDrawGizmos()
+{
+    if (!DebugSwitches::navMesh)
+        return;
+    GetDebugTriangles(m_GizmoTriangles);
+    Gizmos::color = Color(0.2f, 0.8f, 1.0f, 1.0f);
+    const Vector3 lift{0.0f, 0.05f, 0.0f}; // just above the floor so the lines are not buried in it
+    for (size_t i = 0; i + 2 < m_GizmoTriangles.size(); i += 3)
+    {
+        const Vector3 a = m_GizmoTriangles[i] + lift, b = m_GizmoTriangles[i + 1] + lift,
+                      c = m_GizmoTriangles[i + 2] + lift;
+        Gizmos::DrawLine(a, b);
+        Gizmos::DrawLine(b, c);
+        Gizmos::DrawLine(c, a);
+    }
 }

@@ -45,6 +45,8 @@ public:
 
     void OnAfterUpdate() override;
     void OnSceneUnloaded() override;
+    // The mesh's triangle edges when the debug panel asks for them.
+    void OnDrawGizmos() override;
 
 private:
     friend class NavMeshObstacle;
@@ -53,4 +55,5 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
+    std::vector<Vector3> m_GizmoTriangles; // reused by the debug drawing
 };

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/overlay/Gizmos.h"
 #include "engine/physics/PhysicsScene.h"
 
 PhysicsWorld::PhysicsWorld() : m_Scene(std::make_unique<PhysicsScene>()) {}
@@ -42,3 +43,35 @@ void PhysicsWorld::GetColliderShapes(std::vector<ColliderShape>& _Out) const { m
 PhysicsStats PhysicsWorld::stats() const { return m_Scene->stats(); }
 void PhysicsWorld::OnFixedStep(float _Step) { m_Scene->Step(_Step); }
 void PhysicsWorld::OnSceneUnloaded() { m_Scene->Clear(); }
+
+void PhysicsWorld::OnDrawGizmos()
+{
+    if (!DebugSwitches::colliders)
+        return;
+    GetColliderShapes(m_GizmoShapes);
+    for (const ColliderShape& shape : m_GizmoShapes)
+    {
+        Gizmos::color = shape.isTrigger ? Color(1.0f, 0.9f, 0.2f, 1.0f) : Color(0.2f, 1.0f, 0.4f, 1.0f);
+        Gizmos::matrix = Matrix4x4::TRS(shape.center, shape.rotation, Vector3::one());
+        switch (shape.type)
+        {
+        case ColliderType::Box: Gizmos::DrawWireCube(Vector3::zero(), shape.size); break;
+        case ColliderType::Sphere: Gizmos::DrawWireSphere(Vector3::zero(), shape.radius); break;
+        case ColliderType::Capsule:
+        {
+            Vector3 axis;
+            axis[shape.direction] = std::max(0.0f, shape.height * 0.5f - shape.radius);
+            Gizmos::DrawWireSphere(axis, shape.radius);
+            Gizmos::DrawWireSphere(-axis, shape.radius);
+            break;
+        }
+        case ColliderType::ConvexMesh:
+            if (shape.vertices)
+                for (size_t i = 1; i < shape.vertices->size(); ++i)
+                    Gizmos::DrawLine(Vector3::Scale(shape.size, (*shape.vertices)[i - 1]),
+                                     Vector3::Scale(shape.size, (*shape.vertices)[i]));
+            break;
+        }
+    }
+    Gizmos::matrix = Matrix4x4::identity();
+}

@@ -53,9 +53,12 @@ public:
 
     void OnFixedStep(float _Step) override;
     void OnSceneUnloaded() override;
+    // Wireframes of the colliders (green, triggers yellow) when the debug panel asks for them.
+    void OnDrawGizmos() override;
 
     PhysicsScene& scene() { return *m_Scene; }
 
 private:
     std::unique_ptr<PhysicsScene> m_Scene;
+    std::vector<ColliderShape> m_GizmoShapes; // reused by the debug drawing
 };
