@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/core/Log.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,68 +11,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// A fresh folder under the system temp dir, removed afterwards.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "arena-assets-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "cannot create a temporary folder";
-        m_Path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_Path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_Path; }
-
-    // Writes a file below the folder, making the folders on the way.
-    std::filesystem::path Write(const std::string& _Relative, const std::string& _Text) const
-    {
-        const std::filesystem::path file = m_Path / _Relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << _Text;
-        return file;
-    }
-
-private:
-    std::filesystem::path m_Path;
-};
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* _Name, const char* _Value) : m_Name(_Name)
-    {
-        if (const char* old = std::getenv(_Name))
-            m_Old = old;
-        if (_Value != nullptr)
-            setenv(_Name, _Value, 1);
-        else
-            unsetenv(_Name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_Old)
-            setenv(m_Name.c_str(), m_Old->c_str(), 1);
-        else
-            unsetenv(m_Name.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_Name;
-    std::optional<std::string> m_Old;
-};
 
 // A temporary assets folder that Assets::Root() answers for the test's duration.
 class TempAssets : public TempDir

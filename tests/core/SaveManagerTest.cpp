@@ -1,10 +1,10 @@
 #include "core/SaveManager.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/store/Store.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace
 {
@@ -12,21 +12,12 @@ struct SaveManagerTest : ::testing::Test
 {
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("arena-save-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        ASSERT_TRUE(Store::Open(dir));
+        ASSERT_TRUE(Store::Open(dir.path()));
         save = &driver.world().CreateGameObject("SaveManager").AddComponent<SaveManager>();
     }
-    void TearDown() override
-    {
-        Store::Close();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { Store::Close(); }
 
-    std::filesystem::path dir;
+    TempDir dir;
     HeadlessDriver driver;
     SaveManager* save = nullptr;
 };
@@ -100,7 +91,7 @@ TEST_F(SaveManagerTest, ProgressSurvivesReopening)
     save->AddLevelRotation();
     save->SetPlayerName("Nova");
     Store::Close();
-    ASSERT_TRUE(Store::Open(dir));
+    ASSERT_TRUE(Store::Open(dir.path()));
     EXPECT_EQ(save->GetLevelRotation(), 2);
     EXPECT_EQ(save->GetPlayerName(), "Nova");
 }

@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"

@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/headless/HeadlessDriver.h"
@@ -166,7 +166,7 @@ TEST(PseudoPoolTest, BadPoolFilesAreLoggedWithTheFileAndTheEntry)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string path = c.text ? dir.Write(c.name, c.text) : dir.File(c.name);
+        const std::string path = c.text ? dir.Write(c.name, c.text).string() : dir.File(c.name);
         PseudoPool pool = Pool({"stale"});
         LogCapture log;
         EXPECT_FALSE(PseudoPool::LoadFromFile(path, pool));
