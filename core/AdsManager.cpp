@@ -1,0 +1,6 @@
+#include "core/AdsManager.h"
+
+namespace Corvatool
+{
+void AdsManager::ShowFS() {}
+} // namespace Corvatool

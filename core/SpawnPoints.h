@@ -1,0 +1,7 @@
+#pragma once
+#include "core/SingletonMB.h"
+
+// Marks the object of a level that holds the spawn places (the places themselves are on Level).
+class SpawnPoints : public SingletonMB<SpawnPoints>
+{
+};

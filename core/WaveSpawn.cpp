@@ -1,0 +1,3 @@
+#include "core/WaveSpawn.h"
+
+Vector3 WaveSpawn::GetPosition() const { return Vector3::zero(); }
