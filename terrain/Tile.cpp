@@ -9,7 +9,7 @@
 #include "engine/overlay/Gizmos.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
-#include "terrain/TileConstants.h"
+#include "core/Constants.h"
 
 namespace
 {
@@ -63,7 +63,7 @@ void Tile::Awake()
 void Tile::Destruct()
 {
     m_Time = Time::time();
-    m_RepopDuration = c_TileRepopDuration + Random::Range(-0.15f, 0.15f);
+    m_RepopDuration = Constants::c_TileRepopDuration + Random::Range(-0.15f, 0.15f);
     m_IsAvailable = false;
     if (m_Renderer)
         m_Renderer->SetEnabled(false);

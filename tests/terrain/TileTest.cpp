@@ -11,7 +11,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "terrain/Tile.h"
-#include "terrain/TileConstants.h"
+#include "core/Constants.h"
 
 #include <gtest/gtest.h>
 
@@ -177,9 +177,9 @@ TEST_F(TileFloorTest, ABrokenTileStaysBroken)
     driver.Step(10);
     tile.Destruct();
     EXPECT_FLOAT_EQ(tile.breakTime(), Time::time());
-    EXPECT_GE(tile.repopDuration(), c_TileRepopDuration - 0.15f);
-    EXPECT_LE(tile.repopDuration(), c_TileRepopDuration + 0.15f);
-    driver.StepSeconds(c_TileRepopDuration + 2.0f);
+    EXPECT_GE(tile.repopDuration(), Constants::c_TileRepopDuration - 0.15f);
+    EXPECT_LE(tile.repopDuration(), Constants::c_TileRepopDuration + 0.15f);
+    driver.StepSeconds(Constants::c_TileRepopDuration + 2.0f);
     EXPECT_FALSE(tile.IsAvailable()) << "nothing starts the repop";
     EXPECT_FALSE(tile.renderer()->enabled());
     EXPECT_TRUE(tile.obstacle()->enabled());
