@@ -118,6 +118,32 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
 protected:
+    // The solver adds the step's torque to the spin before it solves the joints; capping only afterwards
+    // leaves a jointed body's limbs flung off at the uncapped speed. So the torque's spin is capped here,
+    // before the solve, and the force (gravity included) is kept.
+    void predictUnconstraintMotion(btScalar _Step) override
+    {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            const auto* state = static_cast<const BodyState*>(body->getUserPointer());
+            if (!state || !body->isActive() || body->isStaticOrKinematicObject() || body->getTotalTorque().isZero())
+                continue;
+            const btScalar max = state->rigidbody->maxAngularVelocity();
+            const btVector3 spin = body->getAngularVelocity() +
+                                   (body->getInvInertiaTensorWorld() * body->getTotalTorque() * _Step) *
+                                       body->getAngularFactor();
+            const btScalar length = spin.length();
+            if (length <= max || length <= 0)
+                continue;
+            const btVector3 force = body->getTotalForce();
+            body->clearForces();
+            body->applyCentralForce(force);
+            body->setAngularVelocity(spin * (max / length));
+        }
+        btDiscreteDynamicsWorld::predictUnconstraintMotion(_Step);
+    }
+
     void integrateTransforms(btScalar _Step) override
     {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
