@@ -1,5 +1,6 @@
 #include "content/GameSystems.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSystem.h"
@@ -13,7 +14,11 @@ void InstallGameSystems(World& _World)
     // The interface routes the pointer right after input, before any game update reads it.
     UISystem::Ensure(_World);
     if (!_World.GetSystem<PhysicsWorld>())
-        _World.AddSystem<PhysicsWorld>();
+    {
+        PhysicsWorld& physics = _World.AddSystem<PhysicsWorld>();
+        // Flying remains must not shove the living.
+        physics.IgnoreLayerCollision(LayerMask::NameToLayer("Ragdoll"), LayerMask::NameToLayer("Character"));
+    }
     if (!_World.GetSystem<NavMeshSystem>())
         _World.AddSystem<NavMeshSystem>();
 }
