@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Log.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -21,17 +22,3 @@ public:
 private:
     ScopedEnv m_Env;
 };
-
-// Log lines of a level that contain every given piece of text.
-inline int CountLines(const LogCapture& _Log, LogLevel _Level, const std::vector<std::string>& _Pieces)
-{
-    int count = 0;
-    for (const LogEntry& entry : _Log.Entries())
-    {
-        bool all = entry.level == _Level;
-        for (const std::string& piece : _Pieces)
-            all = all && entry.message.find(piece) != std::string::npos;
-        count += all ? 1 : 0;
-    }
-    return count;
-}
