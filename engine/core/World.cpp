@@ -406,6 +406,7 @@ void World::DestroyObjectNow(GameObject& _Object)
         }
         go->MarkDead();
         m_Graveyard.push_back(std::move(m_Objects[go->m_ObjectIndex]));
+        ++m_DeadObjects;
     }
 }
 
@@ -425,9 +426,14 @@ void World::DestroyAll()
 
 void World::CompactComponents()
 {
-    std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& _O) { return !_O; });
-    for (size_t i = 0; i < m_Objects.size(); ++i)
-        m_Objects[i]->m_ObjectIndex = i;
+    // Only frames that destroyed something pay for the compaction.
+    if (m_DeadObjects > 0)
+    {
+        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& _O) { return !_O; });
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+            m_Objects[i]->m_ObjectIndex = i;
+        m_DeadObjects = 0;
+    }
     if (m_Dead == 0)
         return;
     std::erase(m_Components, nullptr);

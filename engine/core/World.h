@@ -155,7 +155,8 @@ private:
     std::vector<SystemEntry> m_Systems;
     SequenceScheduler m_Sequences;
     int m_BuildDepth = 0;
-    int m_Dead = 0;
+    int m_Dead = 0;        // components destroyed since the last compaction
+    int m_DeadObjects = 0; // objects likewise
     double m_FixedAccumulator = 0.0;
     std::string m_SceneName;
     int m_SceneBuildIndex = -1;
