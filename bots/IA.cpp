@@ -1,0 +1,292 @@
+#include "bots/IA.h"
+
+#include "characters/CharacterModel.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/overlay/Gizmos.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "titan/ShockwaveManager.h"
+
+namespace
+{
+Vector3 Flat(Vector3 _V)
+{
+    _V.y = 0.0f;
+    return _V;
+}
+} // namespace
+
+void IA::Awake()
+{
+    Character::Awake();
+    m_Path.corners.reserve(32);
+    m_ArmBuffer.reserve(16);
+    m_Forward = Vector3{0.0f, 0.0f, 1.0f};
+    m_NearestSwipeDistance = FLT_MAX;
+    RandomizeBehaviour();
+}
+
+void IA::AttachModel(const Template& _ModelPrefab, Color _Color, Color _UIColor)
+{
+    Character::AttachModel(_ModelPrefab, _Color, _UIColor);
+    if (m_Model)
+        m_Model->SetArrowEnable(false);
+}
+
+void IA::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
+{
+    Character::OnGamePhaseChanged(_OldPhase, _NewPhase);
+    if (_NewPhase != GamePhase::PRE_FAILURE)
+        return;
+    // The user has lost: every bot, the dead ones too, comes back to the floor and cheers.
+    m_IsPlaying = false;
+    FaceDirection(Vector3::back());
+    if (m_Rigidbody)
+    {
+        m_Rigidbody->SetVelocity(Vector3::zero());
+        m_Rigidbody->SetIsKinematic(true);
+    }
+    if (m_Collider)
+        m_Collider->SetEnabled(false);
+    StartSequence(BackToGroundCoroutine());
+    if (m_Model)
+        m_Model->PlayCelebration();
+}
+
+void IA::OnJumpEnded()
+{
+    Character::OnJumpEnded();
+    RandomizeBehaviour();
+}
+
+void IA::OnTriggerEnter(Collider& _Other)
+{
+    if (!_Other.gameObject().CompareTag("Arm"))
+        return;
+    const Vector3 arm = _Other.transform().position();
+    const Vector3 toArm = Flat(arm - BodyPosition());
+    if (Vector3::Angle(transform().forward(), toArm) < c_ArmJumpAngle)
+        Jump();
+    else
+        Die(ThrowDirection(arm - transform().position()));
+}
+
+void IA::RandomizeBehaviour()
+{
+    if (m_JoystickMode == JoystickMode::POSITION)
+        ChangeBehaviour(Random::Range(0, 2) == 1 ? Behaviour::STAND : Behaviour::RANDOM);
+    else if (m_JoystickMode == JoystickMode::DIRECTION)
+        ChangeBehaviour(Behaviour::RANDOM);
+}
+
+void IA::ChangeBehaviour(Behaviour _Behaviour)
+{
+    switch (_Behaviour)
+    {
+    case Behaviour::STAND:
+        m_Duration = Random::Range(m_StandDuration.x, m_StandDuration.y);
+        if (m_Rigidbody)
+            m_Rigidbody->SetVelocity(Vector3::zero());
+        break;
+    case Behaviour::RANDOM:
+        m_Duration = Random::Range(m_RandomDuration.x, m_RandomDuration.y);
+        PickRandomDestination();
+        break;
+    case Behaviour::JUMP:
+        m_JumpDirection = Flat(m_NearestWavePos - BodyPosition()).normalized();
+        Jump();
+        break;
+    case Behaviour::SWIPE_JUMP:
+        m_JumpDirection = Flat(m_NearestSwipePos - BodyPosition()).normalized();
+        m_NearestSwipeDistance = FLT_MAX;
+        Jump();
+        break;
+    case Behaviour::GO_TO_JUMP:
+    case Behaviour::GO_TO_SWIPE_JUMP: break;
+    }
+    m_Time = Time::time();
+    m_Behaviour = _Behaviour;
+}
+
+void IA::PickRandomDestination()
+{
+    const float angle = Random::Range(0.0f, 360.0f);
+    const Vector3 raw =
+        BodyPosition() + Quaternion::AngleAxis(angle, Vector3::up()) * Vector3{0.0f, 0.0f, 1.0f} * c_RandomDistance;
+    m_Destination = raw;
+    NavMeshHit hit;
+    if (NavMesh::SamplePosition(raw, hit, c_DestinationSampleDistance, NavMesh::AllAreas))
+        m_Destination = hit.position;
+}
+
+void IA::GoToDestination(Vector3 _Destination, bool _Move)
+{
+    const Vector3 body = BodyPosition();
+    Vector3 aim = _Destination;
+    NavMeshHit hit;
+    if (NavMesh::SamplePosition(_Destination, hit, c_AimSampleDistance, NavMesh::AllAreas))
+        aim = hit.position;
+    m_RequestedAim = _Destination;
+    m_SampledAim = aim;
+    // Follow the floor's real path: head for its first corner after the start.
+    if (NavMesh::CalculatePath(body, aim, NavMesh::AllAreas, m_Path) && m_Path.corners.size() >= 2)
+        aim = m_Path.corners[1];
+    m_CornerAim = aim;
+    m_IsSteering = true;
+
+    const float step = Time::fixedDeltaTime();
+    m_Forward = Flat(aim - body);
+    if (m_Forward != Vector3::zero())
+    {
+        const Vector3 blend = Vector3::Lerp(transform().forward(), m_Forward, 2.0f * step);
+        if (blend.sqrMagnitude() > Mathf::Epsilon)
+            FaceDirection(blend);
+    }
+    if (_Move)
+    {
+        m_HasMoved = true;
+        if (m_Rigidbody)
+            m_Rigidbody->SetVelocity(transform().forward() * (m_Speed * step));
+    }
+}
+
+bool IA::CheckDestination()
+{
+    if (Flat(BodyPosition() - m_Destination).sqrMagnitude() >= c_SqrArrivalDistance)
+        return false;
+    PickRandomDestination();
+    ChangeBehaviour(Behaviour::RANDOM);
+    return true;
+}
+
+bool IA::CheckWave(float _Threshold, Behaviour _Next)
+{
+    // Only a ring still coming counts; a pushed bot cannot aim.
+    if (!m_HasNearestWavePos || m_IsNearestWaveInnerOrOutter || m_IsBumping || !(m_NearestWaveDistance < _Threshold))
+        return false;
+    ChangeBehaviour(_Next);
+    return true;
+}
+
+bool IA::CheckWaveJumpPrepare() { return CheckWave(m_DistanceToPrepareJump, Behaviour::GO_TO_JUMP); }
+bool IA::CheckWaveJump() { return CheckWave(m_DistanceToJump, Behaviour::JUMP); }
+
+bool IA::CheckSwipe(float _Threshold, Behaviour _Next)
+{
+    if (m_IsBumping)
+        return false;
+    const Vector3 body = BodyPosition();
+    Physics::OverlapSphere(body, m_DistanceToPrepareSwipeJump, -1, m_ArmBuffer);
+    // The nearest arm distance is a record kept until the swipe jump, not only the arms in reach now.
+    for (Collider* collider : m_ArmBuffer)
+    {
+        if (collider && collider->gameObject().CompareTag("Arm"))
+        {
+            const Vector3 arm = collider->transform().position();
+            const float distance = (arm - body).magnitude();
+            if (distance < m_NearestSwipeDistance)
+            {
+                m_NearestSwipeDistance = distance;
+                m_NearestSwipePos = arm;
+            }
+        }
+        if (m_NearestSwipeDistance < _Threshold)
+        {
+            ChangeBehaviour(_Next);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IA::CheckSwipeJumpPrepare() { return CheckSwipe(m_DistanceToPrepareSwipeJump, Behaviour::GO_TO_SWIPE_JUMP); }
+bool IA::CheckSwipeJump() { return CheckSwipe(m_DistanceToSwipeJump, Behaviour::SWIPE_JUMP); }
+
+bool IA::RunBehaviour()
+{
+    const float now = Time::time();
+    switch (m_Behaviour)
+    {
+    case Behaviour::STAND:
+        if (CheckSwipeJumpPrepare() || CheckWaveJumpPrepare())
+            return false;
+        if (m_Rigidbody)
+            m_Rigidbody->SetVelocity(Vector3::zero());
+        if (now - m_Time > m_Duration)
+            ChangeBehaviour(Behaviour::RANDOM);
+        break;
+    case Behaviour::RANDOM:
+        if (CheckSwipeJumpPrepare() || CheckWaveJumpPrepare())
+            return false;
+        GoToDestination(m_Destination, true);
+        // A new destination, but the spell's timer runs on.
+        if (Flat(BodyPosition() - m_Destination).sqrMagnitude() < c_SqrArrivalDistance)
+            PickRandomDestination();
+        if (now - m_Time > m_Duration)
+            RandomizeBehaviour();
+        break;
+    case Behaviour::GO_TO_JUMP:
+        if (CheckWaveJump())
+            return false;
+        // Into the oncoming ring: its centre lies beyond it.
+        GoToDestination(m_NearestWavePos, true);
+        break;
+    case Behaviour::GO_TO_SWIPE_JUMP:
+        if (CheckSwipeJump())
+            return false;
+        GoToDestination(m_NearestSwipePos, true);
+        if (CheckDestination())
+            return false;
+        break;
+    case Behaviour::JUMP:
+    case Behaviour::SWIPE_JUMP: GoToDestination(BodyPosition() + m_JumpDirection, true); break;
+    }
+    return true;
+}
+
+void IA::FixedUpdate()
+{
+    if (!m_IsPlaying || m_IsDead)
+        return;
+    m_HasMoved = false;
+    m_IsSteering = false;
+    m_HasNearestWavePos = m_ShockwaveManager &&
+                          m_ShockwaveManager->GetNearestWavePosition(BodyPosition(), m_NearestWavePos,
+                                                                     m_NearestWaveDistance, m_IsNearestWaveInnerOrOutter);
+    if (!RunBehaviour())
+        return;
+    if (m_HasMoved)
+        StartMove();
+    else
+        StopMove();
+    Character::FixedUpdate();
+}
+
+void IA::OnDrawGizmos()
+{
+    if (!DebugSwitches::waveRings)
+        return;
+    const Vector3 body = BodyPosition();
+    Gizmos::color = Color::white();
+    Gizmos::DrawWireSphere(body, m_DistanceToPrepareJump);
+    Gizmos::color = Color{1.0f, 0.92f, 0.016f, 1.0f};
+    Gizmos::DrawWireSphere(body, m_DistanceToJump);
+    if (m_HasNearestWavePos)
+    {
+        Gizmos::color = Color::red();
+        Gizmos::DrawLine(body, m_NearestWavePos);
+    }
+    if (!m_IsSteering)
+        return;
+    Gizmos::color = Color{0.0f, 0.0f, 1.0f, 1.0f};
+    Gizmos::DrawLine(body, m_RequestedAim);
+    Gizmos::color = Color{0.0f, 1.0f, 1.0f, 1.0f};
+    Gizmos::DrawLine(body, m_SampledAim);
+    Gizmos::color = Color{0.0f, 1.0f, 0.0f, 1.0f};
+    Gizmos::DrawLine(body, m_CornerAim);
+}
