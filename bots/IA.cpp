@@ -44,18 +44,7 @@ void IA::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
     if (_NewPhase != GamePhase::PRE_FAILURE)
         return;
     // The user has lost: every bot, the dead ones too, comes back to the floor and cheers.
-    m_IsPlaying = false;
-    FaceDirection(Vector3::back());
-    if (m_Rigidbody)
-    {
-        m_Rigidbody->SetVelocity(Vector3::zero());
-        m_Rigidbody->SetIsKinematic(true);
-    }
-    if (m_Collider)
-        m_Collider->SetEnabled(false);
-    StartSequence(BackToGroundCoroutine());
-    if (m_Model)
-        m_Model->PlayCelebration();
+    Celebrate();
 }
 
 void IA::OnJumpEnded()

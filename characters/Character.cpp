@@ -325,6 +325,22 @@ void Character::SetBodyPosition(Vector3 _Position)
         transform().SetPosition(_Position);
 }
 
+void Character::Celebrate()
+{
+    m_IsPlaying = false;
+    FaceDirection(Vector3::back());
+    if (m_Rigidbody)
+    {
+        m_Rigidbody->SetVelocity(Vector3::zero());
+        m_Rigidbody->SetIsKinematic(true);
+    }
+    if (m_Collider)
+        m_Collider->SetEnabled(false);
+    StartSequence(BackToGroundCoroutine());
+    if (m_Model)
+        m_Model->PlayCelebration();
+}
+
 void Character::FaceDirection(Vector3 _Direction)
 {
     const Quaternion rotation = Quaternion::LookRotation(_Direction);

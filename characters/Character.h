@@ -107,6 +107,8 @@ protected:
     void SetBodyPosition(Vector3 _Position);
     // Turns the character, body included, to look along _Direction.
     void FaceDirection(Vector3 _Direction);
+    // The match is over for this character: it stops, faces the camera, glides back to the floor and cheers.
+    void Celebrate();
 
     Ref<FSMManager> m_FSMManager;
     Ref<CharacterModel> m_Model;

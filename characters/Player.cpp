@@ -48,21 +48,9 @@ void Player::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
     }
     else if (_NewPhase == GamePhase::PRE_VICTORY)
     {
-        m_IsPlaying = false;
-        FaceDirection(Vector3::back());
-        if (m_Rigidbody)
-        {
-            m_Rigidbody->SetVelocity(Vector3::zero());
-            m_Rigidbody->SetIsKinematic(true);
-        }
-        if (m_Collider)
-            m_Collider->SetEnabled(false);
-        StartSequence(BackToGroundCoroutine());
+        Celebrate();
         if (m_Model)
-        {
-            m_Model->PlayCelebration();
             m_Model->SetArrowEnable(false);
-        }
     }
 }
 
