@@ -2,6 +2,7 @@
 
 #include "apps/CommandLine.h"
 #include "content/GameSystems.h"
+#include "content/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -62,6 +63,8 @@ int RunWindowed(const AppOptions& _Options)
     if (_Options.debugDraw)
         DebugSwitches::colliders = DebugSwitches::navMesh = DebugSwitches::entityMap = DebugSwitches::waveRings = true;
     world.LoadSceneNow(_Options.scene);
+    if (_Options.start)
+        SkipToMatch();
     if (_Options.benchRender)
         return BenchRender(world, window, renderer, _Options.frames);
 

@@ -2,6 +2,7 @@
 #include "apps/WindowedRun.h"
 #include "content/GameSystems.h"
 #include "content/Content.h"
+#include "content/Scenes.h"
 #include "core/FSMManager.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Log.h"
@@ -30,6 +31,8 @@ int RunHeadless(const AppOptions& _Options)
     FSMManager::onGamePhaseChanged.Add(&PrintPhase);
     if (!driver.LoadScene(_Options.scene))
         return 1;
+    if (_Options.start)
+        SkipToMatch();
     driver.StepSeconds(_Options.seconds);
     std::printf("ran %.2f s of game time in scene %s\n", Time::time(), SceneManager::activeSceneName().c_str());
     driver.world().Quit();

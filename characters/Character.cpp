@@ -188,7 +188,19 @@ void Character::ApplyPush()
 void Character::EdgeJump()
 {
     NavMeshHit hit;
-    if (NavMesh::FindClosestEdge(BodyPosition(), hit, NavMesh::AllAreas) && hit.distance < c_EdgeJumpDistance)
+    if (NavMesh::FindClosestEdge(BodyPosition(), hit, NavMesh::AllAreas))
+    {
+        if (hit.distance < c_EdgeJumpDistance)
+            Jump();
+        return;
+    }
+    // A strong push can carry a character past the edge within one step, beyond the reach of the edge
+    // search: off the floor but near it, it jumps too, so that it lands off the floor and falls instead
+    // of running on air.
+    Vector3 ground = BodyPosition();
+    ground.y = 0.0f;
+    if (!m_IsJumping && !NavMesh::SamplePosition(ground, hit, c_LandingSampleDistance, NavMesh::AllAreas) &&
+        NavMesh::SamplePosition(ground, hit, c_FallSampleDistance, NavMesh::AllAreas))
         Jump();
 }
 

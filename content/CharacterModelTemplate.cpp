@@ -2,6 +2,7 @@
 
 #include "characters/CharacterModel.h"
 #include "engine/anim/Animator.h"
+#include "content/TuningCheck.h"
 #include "engine/assets/Tuning.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -17,7 +18,6 @@
 
 #include <array>
 #include <cmath>
-#include <sstream>
 
 namespace
 {
@@ -26,40 +26,17 @@ constexpr float c_TwoPi = 2.0f * Mathf::PI;
 
 // ---- tuning ----
 
-struct Range
-{
-    float min;
-    float max;
-    bool minIncluded;
-};
-
-std::string Describe(float _Value)
-{
-    std::ostringstream out;
-    out << _Value;
-    return out.str();
-}
-
-void CheckRange(const std::string& _File, const char* _Field, float& _Value, float _BuiltIn, Range _Range)
-{
-    const bool aboveMin = _Range.minIncluded ? _Value >= _Range.min : _Value > _Range.min;
-    if (aboveMin && _Value <= _Range.max && std::isfinite(_Value))
-        return;
-    Log::Error("Tuning file " + _File + ": " + _Field + ": expected a value " +
-               (_Range.minIncluded ? "from " : "above ") + Describe(_Range.min) + " to " + Describe(_Range.max) +
-               ", got " + Describe(_Value) + "; keeping the built-in value " + Describe(_BuiltIn));
-    _Value = _BuiltIn;
-}
-
-void CheckSize(const std::string& _File, const char* _Field, Vector3& _Value, Vector3 _BuiltIn)
+void CheckSize(const TuningCheck& _Check, const char* _Field, Vector3& _Value, Vector3 _BuiltIn)
 {
     bool ok = true;
     for (int axis = 0; axis < 3; ++axis)
         ok = ok && _Value[axis] > 0.0f && _Value[axis] <= 10.0f;
     if (ok)
         return;
-    Log::Error("Tuning file " + _File + ": " + _Field + ": expected sizes above 0 to 10, got [" + Describe(_Value.x) +
-               ", " + Describe(_Value.y) + ", " + Describe(_Value.z) + "]; keeping the built-in value");
+    std::string found = "[";
+    found.append(TuningCheck::Describe(_Value.x)).append(", ").append(TuningCheck::Describe(_Value.y));
+    found.append(", ").append(TuningCheck::Describe(_Value.z)).append("]");
+    _Check.Fail(_Field, "sizes above 0 to 10", found, "the built-in value");
     _Value = _BuiltIn;
 }
 } // namespace
@@ -67,42 +44,44 @@ void CheckSize(const std::string& _File, const char* _Field, Vector3& _Value, Ve
 void CharacterModelTuning::Validate(const std::string& _File)
 {
     const CharacterModelTuning d;
-    const Range length{0.0f, 5.0f, false};
-    const Range mass{0.0f, 1000.0f, false};
-    const Range drag{0.0f, 100.0f, true};
-    const Range angle{0.0f, 180.0f, true};
-    const Range duration{0.0f, 60.0f, false};
-    CheckRange(_File, "m_HeadRadius", m_HeadRadius, d.m_HeadRadius, length);
-    CheckSize(_File, "m_TorsoSize", m_TorsoSize, d.m_TorsoSize);
-    CheckRange(_File, "m_LegLength", m_LegLength, d.m_LegLength, length);
-    CheckRange(_File, "m_LegRadius", m_LegRadius, d.m_LegRadius, length);
-    CheckRange(_File, "m_HipSpacing", m_HipSpacing, d.m_HipSpacing, {0.0f, 5.0f, true});
-    CheckRange(_File, "m_ArmLength", m_ArmLength, d.m_ArmLength, length);
-    CheckRange(_File, "m_ArmRadius", m_ArmRadius, d.m_ArmRadius, length);
-    CheckRange(_File, "m_EmblemSize", m_EmblemSize, d.m_EmblemSize, length);
-    CheckRange(_File, "m_TorsoMass", m_TorsoMass, d.m_TorsoMass, mass);
-    CheckRange(_File, "m_HeadMass", m_HeadMass, d.m_HeadMass, mass);
-    CheckRange(_File, "m_ArmMass", m_ArmMass, d.m_ArmMass, mass);
-    CheckRange(_File, "m_LegMass", m_LegMass, d.m_LegMass, mass);
-    CheckRange(_File, "m_RagdollDrag", m_RagdollDrag, d.m_RagdollDrag, drag);
-    CheckRange(_File, "m_RagdollAngularDrag", m_RagdollAngularDrag, d.m_RagdollAngularDrag, drag);
-    CheckRange(_File, "m_RagdollMaxAngularVelocity", m_RagdollMaxAngularVelocity, d.m_RagdollMaxAngularVelocity,
-               {0.0f, 1000.0f, false});
-    CheckRange(_File, "m_NeckSwing", m_NeckSwing, d.m_NeckSwing, angle);
-    CheckRange(_File, "m_NeckTwist", m_NeckTwist, d.m_NeckTwist, angle);
-    CheckRange(_File, "m_ShoulderSwing", m_ShoulderSwing, d.m_ShoulderSwing, angle);
-    CheckRange(_File, "m_ShoulderTwist", m_ShoulderTwist, d.m_ShoulderTwist, angle);
-    CheckRange(_File, "m_HipSwing", m_HipSwing, d.m_HipSwing, angle);
-    CheckRange(_File, "m_HipTwist", m_HipTwist, d.m_HipTwist, angle);
-    CheckRange(_File, "m_CrossFade", m_CrossFade, d.m_CrossFade, {0.0f, 5.0f, true});
-    CheckRange(_File, "m_IdleDuration", m_IdleDuration, d.m_IdleDuration, duration);
-    CheckRange(_File, "m_RunDuration", m_RunDuration, d.m_RunDuration, duration);
-    CheckRange(_File, "m_RunLegSwing", m_RunLegSwing, d.m_RunLegSwing, angle);
-    CheckRange(_File, "m_RunArmSwing", m_RunArmSwing, d.m_RunArmSwing, angle);
-    CheckRange(_File, "m_RunBob", m_RunBob, d.m_RunBob, {0.0f, 1.0f, true});
-    CheckRange(_File, "m_RunLean", m_RunLean, d.m_RunLean, {0.0f, 90.0f, true});
-    CheckRange(_File, "m_JumpDuration", m_JumpDuration, d.m_JumpDuration, duration);
-    CheckRange(_File, "m_CelebrationDuration", m_CelebrationDuration, d.m_CelebrationDuration, duration);
+    const TuningCheck check(_File);
+    // Lengths, masses and durations must be above 0; drags and angles may be 0.
+    const auto length = [&](const char* _F, float& _V, float _D) { check.Range(_F, _V, _D, 0.0f, 5.0f, false); };
+    const auto mass = [&](const char* _F, float& _V, float _D) { check.Range(_F, _V, _D, 0.0f, 1000.0f, false); };
+    const auto drag = [&](const char* _F, float& _V, float _D) { check.Range(_F, _V, _D, 0.0f, 100.0f); };
+    const auto angle = [&](const char* _F, float& _V, float _D) { check.Range(_F, _V, _D, 0.0f, 180.0f); };
+    const auto duration = [&](const char* _F, float& _V, float _D) { check.Range(_F, _V, _D, 0.0f, 60.0f, false); };
+    length("m_HeadRadius", m_HeadRadius, d.m_HeadRadius);
+    CheckSize(check, "m_TorsoSize", m_TorsoSize, d.m_TorsoSize);
+    length("m_LegLength", m_LegLength, d.m_LegLength);
+    length("m_LegRadius", m_LegRadius, d.m_LegRadius);
+    check.Range("m_HipSpacing", m_HipSpacing, d.m_HipSpacing, 0.0f, 5.0f);
+    length("m_ArmLength", m_ArmLength, d.m_ArmLength);
+    length("m_ArmRadius", m_ArmRadius, d.m_ArmRadius);
+    length("m_EmblemSize", m_EmblemSize, d.m_EmblemSize);
+    mass("m_TorsoMass", m_TorsoMass, d.m_TorsoMass);
+    mass("m_HeadMass", m_HeadMass, d.m_HeadMass);
+    mass("m_ArmMass", m_ArmMass, d.m_ArmMass);
+    mass("m_LegMass", m_LegMass, d.m_LegMass);
+    drag("m_RagdollDrag", m_RagdollDrag, d.m_RagdollDrag);
+    drag("m_RagdollAngularDrag", m_RagdollAngularDrag, d.m_RagdollAngularDrag);
+    check.Range("m_RagdollMaxAngularVelocity", m_RagdollMaxAngularVelocity, d.m_RagdollMaxAngularVelocity, 0.0f,
+                1000.0f, false);
+    angle("m_NeckSwing", m_NeckSwing, d.m_NeckSwing);
+    angle("m_NeckTwist", m_NeckTwist, d.m_NeckTwist);
+    angle("m_ShoulderSwing", m_ShoulderSwing, d.m_ShoulderSwing);
+    angle("m_ShoulderTwist", m_ShoulderTwist, d.m_ShoulderTwist);
+    angle("m_HipSwing", m_HipSwing, d.m_HipSwing);
+    angle("m_HipTwist", m_HipTwist, d.m_HipTwist);
+    check.Range("m_CrossFade", m_CrossFade, d.m_CrossFade, 0.0f, 5.0f);
+    duration("m_IdleDuration", m_IdleDuration, d.m_IdleDuration);
+    duration("m_RunDuration", m_RunDuration, d.m_RunDuration);
+    angle("m_RunLegSwing", m_RunLegSwing, d.m_RunLegSwing);
+    angle("m_RunArmSwing", m_RunArmSwing, d.m_RunArmSwing);
+    check.Range("m_RunBob", m_RunBob, d.m_RunBob, 0.0f, 1.0f);
+    check.Range("m_RunLean", m_RunLean, d.m_RunLean, 0.0f, 90.0f);
+    duration("m_JumpDuration", m_JumpDuration, d.m_JumpDuration);
+    duration("m_CelebrationDuration", m_CelebrationDuration, d.m_CelebrationDuration);
 }
 
 CharacterModelTuning LoadCharacterModelTuning()

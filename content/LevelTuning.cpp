@@ -1,70 +1,34 @@
 #include "content/LevelTuning.h"
 
+#include "content/TuningCheck.h"
 #include "engine/assets/Tuning.h"
-#include "engine/core/Log.h"
-
-#include <cmath>
-#include <sstream>
 
 namespace
 {
-std::string Describe(float _Value)
-{
-    std::ostringstream out;
-    out << _Value;
-    return out.str();
-}
+std::string Describe(float _Value) { return TuningCheck::Describe(_Value); }
 
-// Checks one value against [_Min, _Max]; outside it (or not a number) the value goes back to _BuiltIn.
-class Checker
+// The level checks add the floor's rules to the common ones.
+class Checker : public TuningCheck
 {
 public:
-    explicit Checker(const std::string& _File) : m_File(_File) {}
-
-    void Range(const std::string& _Field, float& _Value, float _BuiltIn, float _Min, float _Max) const
-    {
-        if (std::isfinite(_Value) && _Value >= _Min && _Value <= _Max)
-            return;
-        Log::Error("Tuning file " + m_File + ": " + _Field + ": expected a value from " + Describe(_Min) + " to " +
-                   Describe(_Max) + ", got " + Describe(_Value) + "; keeping the built-in value " + Describe(_BuiltIn));
-        _Value = _BuiltIn;
-    }
-
-    void Range(const std::string& _Field, int& _Value, int _BuiltIn, int _Min, int _Max) const
-    {
-        if (_Value >= _Min && _Value <= _Max)
-            return;
-        Log::Error("Tuning file " + m_File + ": " + _Field + ": expected a whole number from " + std::to_string(_Min) +
-                   " to " + std::to_string(_Max) + ", got " + std::to_string(_Value) + "; keeping the built-in value " +
-                   std::to_string(_BuiltIn));
-        _Value = _BuiltIn;
-    }
-
-    // A relation between fields that does not hold: every field named goes back to its built-in value.
-    void Relation(const std::string& _What, const std::string& _Found) const
-    {
-        Log::Error("Tuning file " + m_File + ": " + _What + ", got " + _Found + "; keeping the built-in values");
-    }
+    using TuningCheck::TuningCheck;
 
     void Floor(const std::string& _Level, LevelFloorTuning& _Floor, const LevelFloorTuning& _BuiltIn) const
     {
         if (_Floor.m_TileShape != "Hex" && _Floor.m_TileShape != "Square")
         {
-            Log::Error("Tuning file " + m_File + ": " + _Level + ".m_TileShape: expected \"Hex\" or \"Square\", got \"" +
-                       _Floor.m_TileShape + "\"; keeping the built-in value \"" + _BuiltIn.m_TileShape + "\"");
+            Fail(_Level + ".m_TileShape", "\"Hex\" or \"Square\"", "\"" + _Floor.m_TileShape + "\"",
+                 "the built-in value \"" + _BuiltIn.m_TileShape + "\"");
             _Floor.m_TileShape = _BuiltIn.m_TileShape;
         }
         Range(_Level + ".m_TileSize", _Floor.m_TileSize, _BuiltIn.m_TileSize, 0.3f, 3.0f);
         if (_Floor.m_Colors.empty() || _Floor.m_Colors.size() > 8)
         {
-            Log::Error("Tuning file " + m_File + ": " + _Level + ".m_Colors: expected 1 to 8 colours, got " +
-                       std::to_string(_Floor.m_Colors.size()) + "; keeping the built-in colours");
+            Fail(_Level + ".m_Colors", "1 to 8 colours", std::to_string(_Floor.m_Colors.size()),
+                 "the built-in colours");
             _Floor.m_Colors = _BuiltIn.m_Colors;
         }
     }
-
-private:
-    const std::string& m_File;
 };
 } // namespace
 
@@ -81,11 +45,11 @@ RoundLevelTuning LevelsTuning::Round(float _Radius, const char* _Shape, float _S
 LevelsTuning::LevelsTuning()
 {
     m_Square.m_TileShape = "Square";
-    m_Square.m_TileSize = 1.15f;
+    m_Square.m_TileSize = 2.2f;
     m_Square.m_Colors = {Color::FromBytes(248, 200, 164), Color::FromBytes(240, 186, 150),
                          Color::FromBytes(252, 214, 186)};
     m_Cross.m_TileShape = "Square";
-    m_Cross.m_TileSize = 1.0f;
+    m_Cross.m_TileSize = 1.9f;
     m_Cross.m_Colors = {Color::FromBytes(246, 222, 146), Color::FromBytes(238, 208, 126),
                         Color::FromBytes(250, 232, 170)};
     m_Ring.m_Colors = {Color::FromBytes(242, 192, 176), Color::FromBytes(234, 176, 160),

@@ -10,7 +10,7 @@
 struct LevelFloorTuning
 {
     std::string m_TileShape = "Hex"; // "Hex" or "Square"
-    float m_TileSize = 0.6f;         // hexagon: centre to corner; square: side
+    float m_TileSize = 1.15f;         // hexagon: centre to corner; square: side
     std::vector<Color> m_Colors;     // the pieces take these at random, one shared material each
 
     template <class V>
@@ -24,7 +24,7 @@ struct LevelFloorTuning
 
 struct RoundLevelTuning : LevelFloorTuning
 {
-    float m_Radius = 13.0f;
+    float m_Radius = 25.0f;
 
     template <class V>
     void Fields(V& _V)
@@ -36,7 +36,7 @@ struct RoundLevelTuning : LevelFloorTuning
 
 struct SquareLevelTuning : LevelFloorTuning
 {
-    float m_HalfSize = 11.5f;
+    float m_HalfSize = 22.0f;
 
     template <class V>
     void Fields(V& _V)
@@ -49,8 +49,8 @@ struct SquareLevelTuning : LevelFloorTuning
 // A plus sign: two bars of half width m_ArmHalfWidth reaching m_ArmReach from the middle.
 struct CrossLevelTuning : LevelFloorTuning
 {
-    float m_ArmHalfWidth = 5.0f;
-    float m_ArmReach = 13.5f;
+    float m_ArmHalfWidth = 9.5f;
+    float m_ArmReach = 26.0f;
 
     template <class V>
     void Fields(V& _V)
@@ -63,8 +63,8 @@ struct CrossLevelTuning : LevelFloorTuning
 
 struct RingLevelTuning : LevelFloorTuning
 {
-    float m_InnerRadius = 5.5f;
-    float m_OuterRadius = 13.5f;
+    float m_InnerRadius = 10.0f;
+    float m_OuterRadius = 26.0f;
 
     template <class V>
     void Fields(V& _V)
@@ -79,10 +79,10 @@ struct RingLevelTuning : LevelFloorTuning
 // the middle by a straight bridge.
 struct IslandsLevelTuning : LevelFloorTuning
 {
-    float m_CenterRadius = 5.0f;
-    float m_SideRadius = 3.5f;
-    float m_SideDistance = 11.5f; // from the middle to each side island's centre
-    float m_BridgeWidth = 2.8f;
+    float m_CenterRadius = 10.0f;
+    float m_SideRadius = 7.0f;
+    float m_SideDistance = 22.5f; // from the middle to each side island's centre
+    float m_BridgeWidth = 4.5f;
 
     template <class V>
     void Fields(V& _V)
@@ -107,25 +107,25 @@ struct LevelsTuning
 
     // Spawn places: how many, and how far at least from any edge of the floor.
     int m_SpawnCount = 12;
-    float m_SpawnEdgeMargin = 2.0f;
+    float m_SpawnEdgeMargin = 4.0f;
     // The rocks' disc stays this far inside the floor's edge.
     float m_RockDiscMargin = 1.0f;
 
     // Wave tiles: rectangles at most this wide, grid cells of this size, lying this far under the tops
     // of the pieces (a ring rises through the floor), in this colour.
-    float m_WaveTileSize = 8.0f;
-    float m_WaveCellSize = 0.25f;
+    float m_WaveTileSize = 14.0f;
+    float m_WaveCellSize = 0.35f;
     float m_WaveDepth = 0.2f;
     Color m_WaveColor = Color::FromBytes(250, 140, 85);
 
-    RoundLevelTuning m_Round = Round(13.0f, "Hex", 0.6f,
+    RoundLevelTuning m_Round = Round(25.0f, "Hex", 1.15f,
                                      {Color::FromBytes(244, 214, 160), Color::FromBytes(238, 200, 140),
                                       Color::FromBytes(250, 226, 182)});
     SquareLevelTuning m_Square;
     CrossLevelTuning m_Cross;
     RingLevelTuning m_Ring;
     IslandsLevelTuning m_Islands;
-    RoundLevelTuning m_Colossal = Round(20.0f, "Hex", 0.75f,
+    RoundLevelTuning m_Colossal = Round(34.0f, "Hex", 1.4f,
                                         {Color::FromBytes(242, 226, 198), Color::FromBytes(232, 212, 180),
                                          Color::FromBytes(248, 236, 214)});
 

@@ -1,28 +1,11 @@
 #pragma once
+#include "engine/assets/CurveRecord.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Vector.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// One key of a curve as the data files write it: {"time", "value", "inTangent", "outTangent"}.
-struct CurveKeyRecord
-{
-    float time = 0.0f;
-    float value = 0.0f;
-    float inTangent = 0.0f;
-    float outTangent = 0.0f;
-
-    template <class V>
-    void Fields(V& _V)
-    {
-        _V("time", time);
-        _V("value", value);
-        _V("inTangent", inTangent);
-        _V("outTangent", outTangent);
-    }
-};
 
 // Tuning of one kind of ground wave (normal or charged), shared by the wave tiles and the ground wave
 // mesh. Files live in resources/ShockwaveData/. The defaults are deliberately unusable, so that a file
@@ -63,22 +46,6 @@ struct ShockwaveData
     // when the file is missing, does not parse or holds data that Validate refuses.
     static std::shared_ptr<const ShockwaveData> Load(const std::string& _Name);
 
-private:
-    // Curves travel as key lists; a list that fails to read leaves the curve as it was.
-    template <class V>
-    static void CurveField(V& _V, const char* _Name, AnimationCurve& _Curve)
-    {
-        std::vector<CurveKeyRecord> keys;
-        keys.reserve(_Curve.keys().size());
-        for (const Keyframe& k : _Curve.keys())
-            keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
-        _V(_Name, keys);
-        std::vector<Keyframe> frames;
-        frames.reserve(keys.size());
-        for (const CurveKeyRecord& k : keys)
-            frames.push_back({k.time, k.value, k.inTangent, k.outTangent});
-        _Curve = AnimationCurve(std::move(frames));
-    }
 };
 
 using ShockwaveDataPtr = std::shared_ptr<const ShockwaveData>;

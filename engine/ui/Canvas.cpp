@@ -2,6 +2,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UISystem.h"
 
@@ -68,9 +69,26 @@ void Canvas::UpdateCanvas()
     LayoutRebuilder::Rebuild(rectTransform());
 }
 
+void Canvas::SetRenderMode(CanvasRenderMode _Mode)
+{
+    m_RenderMode = _Mode;
+    FitToScreen();
+}
+
+Camera* Canvas::worldCamera() const
+{
+    const Canvas& root = rootCanvas();
+    return root.m_WorldCamera ? root.m_WorldCamera.get() : Camera::main();
+}
+
 void Canvas::FitToScreen()
 {
-    if (isRootCanvas())
+    if (isRootCanvas() && m_RenderMode == CanvasRenderMode::WorldSpace)
+    {
+        // Sized and placed by its own transform, like any object of the world.
+        m_ScaleFactor = m_WorldPixelsPerUnit;
+    }
+    else if (isRootCanvas())
     {
         const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
         m_ScaleFactor = ComputeScaleFactor(screen, m_ReferenceResolution, m_MatchMode, m_Match);

@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/ui/UIBehaviour.h"
 
+#include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
+
 #include <vector>
 
 class World;
@@ -16,6 +19,16 @@ enum class ScreenMatchMode
     Shrink,
 };
 
+// How a root canvas reaches the screen.
+enum class CanvasRenderMode
+{
+    // Covers the screen; world x, y are screen pixels.
+    ScreenSpaceOverlay,
+    // Lies in the world like any object (a name label over a character) and is projected through a
+    // camera, drawn over the scene; it takes no pointer events.
+    WorldSpace,
+};
+
 // A screen-space overlay canvas: the root of an interface hierarchy. Its rectangle covers the screen
 // at a scale that follows the screen size against a portrait reference of 1080 x 1920, so children
 // are laid out in reference units while world x, y are screen pixels. Canvases draw in sortingOrder
@@ -24,6 +37,15 @@ class Canvas : public UIBehaviour
 {
 public:
     static constexpr Vector2 c_ReferenceResolution{1080.0f, 1920.0f};
+
+    CanvasRenderMode renderMode() const { return m_RenderMode; }
+    void SetRenderMode(CanvasRenderMode _Mode);
+    bool isWorldSpace() const { return rootCanvas().m_RenderMode == CanvasRenderMode::WorldSpace; }
+    // The camera a world-space canvas is seen through; the main camera when none is set.
+    Camera* worldCamera() const;
+    void SetWorldCamera(Camera* _Camera) { m_WorldCamera = _Camera; }
+    // Glyph pixels per canvas unit of a world-space canvas: how sharp its text is drawn.
+    void SetWorldPixelsPerUnit(float _Pixels) { m_WorldPixelsPerUnit = _Pixels > 0.0f ? _Pixels : 1.0f; }
 
     int sortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int _Order) { m_SortingOrder = _Order; }
@@ -59,6 +81,9 @@ protected:
 private:
     void FitToScreen();
 
+    CanvasRenderMode m_RenderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    Ref<Camera> m_WorldCamera;
+    float m_WorldPixelsPerUnit = 1.0f;
     int m_SortingOrder = 0;
     Vector2 m_ReferenceResolution = c_ReferenceResolution;
     ScreenMatchMode m_MatchMode = ScreenMatchMode::MatchWidthOrHeight;

@@ -97,7 +97,7 @@ void EventSystem::RaycastAll(Vector2 _ScreenPoint, std::vector<GameObject*>& _Ou
     for (auto it = m_Elements.rbegin(); it != m_Elements.rend(); ++it)
     {
         const UIElement& e = *it;
-        if (!e.group.blocksRaycasts || !e.graphic->raycastTarget())
+        if (!e.group.blocksRaycasts || !e.graphic->raycastTarget() || e.canvas->isWorldSpace())
             continue;
         if (e.clipped && !e.clipRect.Contains(_ScreenPoint))
             continue;
@@ -112,7 +112,7 @@ GameObject* EventSystem::Raycast(Vector2 _ScreenPoint)
     for (auto it = m_Elements.rbegin(); it != m_Elements.rend(); ++it)
     {
         const UIElement& e = *it;
-        if (!e.group.blocksRaycasts || !e.graphic->raycastTarget())
+        if (!e.group.blocksRaycasts || !e.graphic->raycastTarget() || e.canvas->isWorldSpace())
             continue;
         if (e.clipped && !e.clipRect.Contains(_ScreenPoint))
             continue;

@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/render/Camera.h"
 
 #include <algorithm>
 
@@ -63,17 +64,33 @@ void BuildUIDrawList(World& _World, UIDrawList& _Out)
 
         const Matrix4x4 toWorld = e.graphic->transform().localToWorldMatrix();
         const Color multiply = e.graphic->tint() * Color(1.0f, 1.0f, 1.0f, e.group.alpha);
+        const Camera* camera = e.canvas->isWorldSpace() ? e.canvas->worldCamera() : nullptr;
+        if (e.canvas->isWorldSpace() && !camera)
+            continue;
         const size_t base = _Out.vertices.size();
         Vector2 lo{Mathf::Infinity, Mathf::Infinity}, hi{-Mathf::Infinity, -Mathf::Infinity};
+        bool behind = false;
         for (const UIVertex& v : mesh.vertices)
         {
-            // An overlay canvas maps world x, y to screen pixels.
-            const Vector2 p = e.squash.Apply(toWorld.MultiplyPoint3x4({v.position.x, v.position.y, 0.0f}).xy());
+            const Vector3 world = toWorld.MultiplyPoint3x4({v.position.x, v.position.y, 0.0f});
+            Vector2 p;
+            if (camera)
+            {
+                // A world-space canvas goes through its camera; a vertex behind it hides the graphic.
+                const Vector3 onScreen = camera->WorldToScreenPoint(world);
+                behind = behind || onScreen.z <= 0.0f;
+                p = onScreen.xy();
+            }
+            else
+            {
+                // An overlay canvas maps world x, y to screen pixels.
+                p = e.squash.Apply(world.xy());
+            }
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
             _Out.vertices.push_back({p, v.uv, v.color * multiply});
         }
-        if (!Overlaps({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, e.clipped ? e.clipRect : screen))
+        if (behind || !Overlaps({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, e.clipped ? e.clipRect : screen))
         {
             _Out.vertices.resize(base);
             continue;

@@ -215,6 +215,19 @@ TEST_F(CharacterTest, EdgeOfTheMeshMakesTheCharacterJumpAgainEveryStep)
     EXPECT_FALSE(inner.isJumping());
 }
 
+// A push can carry a character past the edge's reach within one step: off the floor, it still jumps and falls.
+TEST_F(CharacterTest, ACharacterCarriedPastTheEdgeInOneStepFallsOffTheFloor)
+{
+    TestBot& pushed = SpawnBot({0.0f, 0.0f, 0.0f}, {.jumpDuration = 0.25f});
+    StartMatch();
+    Step();
+    Teleport(pushed, {c_MeshEdge + 3.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_TRUE(pushed.isJumping());
+    ASSERT_TRUE(driver.RunUntil([&] { return pushed.IsDead(); }, 1.0f));
+    ExpectNear(pushed.m_DeathDirection, {c_Diagonal, c_Diagonal, 0.0f}, 1e-3f, "thrown outwards");
+}
+
 TEST_F(CharacterTest, LandingOffTheMeshKillsAndThrowsAwayFromTheFloor)
 {
     const CharacterSetup shortJump{.jumpDuration = 0.25f};

@@ -27,9 +27,9 @@ TEST_P(KillCreditTest, OnlyTheUsersBumpsWithinTwoSecondsCount)
 {
     const KillCase& c = GetParam();
     BuildMatch({.bots = c.bots});
-    // Everyone well apart, but bot 1 next to its bumper.
+    // Everyone well apart on the floor, but bot 1 next to its bumper.
     for (size_t i = 0; i < spawned.size(); ++i)
-        Teleport(*spawned[i], {0.0f, 0.0f, 25.0f + 10.0f * static_cast<float>(i)});
+        Teleport(*spawned[i], {-28.0f + 8.0f * static_cast<float>(i), 0.0f, 25.0f});
     Teleport(bot(1), {2.0f, 0.0f, 0.0f});
     if (c.bumper >= 0)
         Teleport(*spawned.at(static_cast<size_t>(c.bumper)), Vector3::zero());

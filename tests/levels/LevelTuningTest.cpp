@@ -48,11 +48,11 @@ TEST(LevelTuning, BadValuesAreLoggedWithFileFieldAndValueAndTheBuiltInKept)
         {"a ring too thin to stand on", R"({"m_Ring": {"m_InnerRadius": 12, "m_OuterRadius": 13}})",
          "m_Ring.m_InnerRadius and m_Ring.m_OuterRadius must be wider",
          [&](const LevelsTuning& _T) { return _T.m_Ring.m_InnerRadius == d.m_Ring.m_InnerRadius; }},
-        {"islands that touch", R"({"m_Islands": {"m_SideDistance": 8, "m_Colors": ["#FF0000"]}})", "a gap of -0.5",
+        {"islands that touch", R"({"m_Islands": {"m_SideDistance": 16.5, "m_Colors": ["#FF0000"]}})", "a gap of -0.5",
          [&](const LevelsTuning& _T) {
              return _T.m_Islands.m_SideDistance == d.m_Islands.m_SideDistance && _T.m_Islands.m_Colors.size() == 1;
          }},
-        {"a colossal arena no bigger", R"({"m_Colossal": {"m_Radius": 12}})", "m_Colossal.m_Radius must exceed m_Round.m_Radius, got 12 and 13",
+        {"a colossal arena no bigger", R"({"m_Colossal": {"m_Radius": 12}})", "m_Colossal.m_Radius must exceed m_Round.m_Radius, got 12 and 25",
          [&](const LevelsTuning& _T) { return _T.m_Colossal.m_Radius == d.m_Colossal.m_Radius; }},
         {"a negative depth", R"({"m_TileDepth": -1})", "m_TileDepth: expected a value from 0.1 to 5, got -1",
          [&](const LevelsTuning& _T) { return _T.m_TileDepth == d.m_TileDepth; }},
