@@ -1,0 +1,68 @@
+#include "tests/titan/TitanFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class SwipeTest : public TitanFixture
+{
+protected:
+    void SetUp() override
+    {
+        TitanFixture::SetUp();
+        BuildMatchWithRocks();
+    }
+};
+} // namespace
+
+TEST_F(SwipeTest, EndsFiveSecondsAfterItFirstBecameActive)
+{
+    for (const float duration : {0.5f, 12.0f}) // the duration field decides nothing
+    {
+        GameObject* go = Instantiate(SwipeTemplate(), Vector3::zero(), Quaternion::identity());
+        Ref<Swipe> swipe(go->GetComponent<Swipe>());
+        swipe->m_SwipeDuration = duration;
+        int calls = 0;
+        swipe->SetArm(Arm::LEFT, [&] { ++calls; });
+        EXPECT_EQ(match->GetOnlySwipe(), swipe.get());
+        EXPECT_FALSE(match->OnlySwipe());
+        EXPECT_TRUE(swipe->swipeTarget());
+        Step(); // Start: the sweep's clock begins
+        const float started = Now();
+        driver.StepSeconds(Swipe::c_Duration - 2.0f * c_Step);
+        EXPECT_TRUE(swipe) << "still sweeping";
+        EXPECT_EQ(calls, 0);
+        EXPECT_FALSE(match->OnlySwipe());
+        ASSERT_TRUE(driver.RunUntil([&] { return !swipe; }, 1.0f));
+        EXPECT_NEAR(Now() - started, Swipe::c_Duration, 1.5f * c_Step);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(match->OnlySwipe());
+    }
+}
+
+TEST_F(SwipeTest, ClearingTheWarningTwiceIsHarmless)
+{
+    GameObject* go = Instantiate(SwipeTemplate(), Vector3::zero(), Quaternion::identity());
+    Ref<Swipe> swipe(go->GetComponent<Swipe>());
+    int calls = 0;
+    swipe->SetArm(Arm::RIGHT, [&] { ++calls; });
+    Step();
+    swipe->ClearSwipeMarker(); // the user's character jumped the arm
+    EXPECT_FALSE(swipe->swipeTarget());
+    EXPECT_FALSE(match->OnlySwipe()) << "the sweep itself goes on";
+    ASSERT_TRUE(driver.RunUntil([&] { return !swipe; }, 6.0f));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SwipeTest, ADestroyedSweepLeavesNoRegistration)
+{
+    GameObject* go = Instantiate(SwipeTemplate(), Vector3::zero(), Quaternion::identity());
+    int calls = 0;
+    go->GetComponent<Swipe>()->SetArm(Arm::RIGHT, [&] { ++calls; });
+    Step();
+    DestroyImmediate(go);
+    EXPECT_TRUE(match->OnlySwipe());
+    EXPECT_EQ(match->GetOnlySwipe(), nullptr);
+    driver.StepSeconds(6.0f);
+    EXPECT_EQ(calls, 0);
+}

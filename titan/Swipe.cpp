@@ -1,0 +1,68 @@
+#include "titan/Swipe.h"
+
+#include "core/GameManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "ui/markers/ScreenMarkersManager.h"
+
+using CustomPackages::ScreenMarkersManager;
+
+void Swipe::Awake()
+{
+    // Without a marker manager (tools, tests) the sweep simply shows no warning.
+    m_ScreenMarkersManager = ScreenMarkersManager::Instance();
+    if (m_ScreenMarkersManager)
+        m_ScreenMarkersManager->CreateSwipeTarget();
+    m_SwipeTarget = true;
+    m_GameManager = GameManager::Instance();
+    if (m_GameManager)
+    {
+        m_GameManager->RegisterSwipe(this);
+        m_Registered = true;
+    }
+}
+
+void Swipe::Start() { m_SwipeCoroutine = StartSequence(SwipeCoroutine()); }
+
+void Swipe::SetArm(Arm _Arm, std::function<void()> _CallBack)
+{
+    arm = _Arm;
+    m_CallBack = std::move(_CallBack);
+}
+
+void Swipe::ClearSwipeMarker()
+{
+    if (m_ScreenMarkersManager)
+        m_ScreenMarkersManager->ClearSwipeTarget();
+    m_SwipeTarget = false;
+}
+
+void Swipe::LateUpdate()
+{
+    if (m_SwipeTarget && m_ScreenMarkersManager)
+        m_ScreenMarkersManager->MoveSwipeTarget(this);
+}
+
+Sequence Swipe::SwipeCoroutine()
+{
+    // The sweep lasts a fixed time, whatever the animation does.
+    co_await Wait(c_Duration);
+    ClearSwipeMarker();
+    if (m_Registered && m_GameManager)
+        m_GameManager->RemoveSwipe(this);
+    m_Registered = false;
+    // Taken out first: the callback may start the next attack.
+    const std::function<void()> callBack = std::move(m_CallBack);
+    m_CallBack = nullptr;
+    if (callBack)
+        callBack();
+    Destroy(gameObject());
+}
+
+void Swipe::OnDestroy()
+{
+    // Cut short (a scene unload or a destroyed hand): leave no registration behind.
+    if (m_Registered && m_GameManager)
+        m_GameManager->RemoveSwipe(this);
+    m_Registered = false;
+}
