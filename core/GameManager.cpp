@@ -6,12 +6,17 @@
 #include "core/Constants.h"
 #include "core/FSMManager.h"
 #include "core/Level.h"
+#include "camera/MainCamera.h"
 #include "core/SaveManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "ui/CurrencyView.h"
+#include "ui/EndView.h"
+#include "ui/KillView.h"
+#include "ui/RankingView.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,6 +45,11 @@ void GameManager::Awake()
 {
     m_FSMManager = FSMManager::Instance();
     m_SaveManager = SaveManager::Instance();
+    m_MainCamera = MainCamera::Instance();
+    m_RankingView = RankingView::Instance();
+    m_KillView = KillView::Instance();
+    m_EndView = EndView::Instance();
+    m_CurrencyView = CurrencyView::Instance();
     m_CrashObjects.clear();
     if (!m_FSMManager || !m_SaveManager)
         Log::Error("GameManager on \"" + gameObject().name() + "\": the scene has no " +
@@ -53,7 +63,7 @@ void GameManager::Awake()
     // A negative rotation (a damaged save) still picks a level of the list.
     if (m_SceneIndex < 0)
         m_SceneIndex += static_cast<int>(m_Levels.size());
-    // No currency view in the scene yet: the saved currency is what it would show.
+    ShowCurrency();
     FSMManager::onGamePhaseChanged.Add(this, &GameManager::OnGamePhaseChanged);
     m_Characters.clear();
     if (SpawnLevel())
@@ -156,11 +166,16 @@ void GameManager::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
         break;
     case GamePhase::PRE_FAILURE:
         m_IsPlaying = false;
+        m_FinalRankingPending = true;
         break;
     case GamePhase::PRE_VICTORY:
         m_IsPlaying = false;
+        // Paid at once; the counter shows it when the coins land.
         m_SaveManager->AddCurrency(Constants::c_WinReward);
-        // The camera's end burst is not in the game yet; the currency view would show the total when it lands.
+        if (m_MainCamera)
+            m_MainCamera->PlayEndBlaster([this] { OnWinBlasterEnded(); });
+        else
+            OnWinBlasterEnded();
         m_SaveManager->AddLevelRotation();
         m_SaveManager->AddWinStreak();
         PrepareEndView(c_VictoryHeader);
@@ -173,11 +188,18 @@ void GameManager::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
 void GameManager::PrepareEndView(const std::string& _Header)
 {
     m_EndHeaderText = _Header;
+    if (m_EndView)
+        m_EndView->SetHeaderText(_Header);
     RefreshRanking();
 }
 
 void GameManager::Update()
 {
+    if (m_FinalRankingPending)
+    {
+        m_FinalRankingPending = false;
+        RefreshRanking();
+    }
     if (!m_IsPlaying)
         return;
     if (Time::time() - m_RankingRefreshTime > c_RankingRefreshRate)
@@ -213,7 +235,13 @@ void GameManager::RefreshRanking()
             --j;
         }
     }
-    // No ranking view in the scene yet: the sorted list is what it would show, slot by slot.
+    if (!m_RankingView)
+        return;
+    for (size_t i = 0; i < m_Characters.size(); ++i)
+        if (const Character* character = m_Characters[i].get())
+            m_RankingView->SetCharacterSlot(static_cast<int>(i), character->GetCharacterName(),
+                                            character->GetCharacterColor(), character == m_PlayerRef.get(),
+                                            character->IsDead());
 }
 
 int GameManager::OnCharacterKilled(Character* _Killer)
@@ -235,8 +263,13 @@ int GameManager::OnCharacterKilled(Character* _Killer)
     if (_Killer && _Killer == m_PlayerRef.get())
     {
         ++m_KillCount;
-        // The camera's coin burst is not in the game yet: it lands at once.
-        OnKillBlasterEnded();
+        if (m_KillView)
+            m_KillView->SetKillCount(m_KillCount);
+        // Paid when the coins land; a scene without the camera pays at once.
+        if (m_MainCamera)
+            m_MainCamera->PlayKillBlaster([this] { OnKillBlasterEnded(); });
+        else
+            OnKillBlasterEnded();
     }
 
     const GamePhase phase = m_FSMManager ? m_FSMManager->CurrentPhase() : GamePhase::MAIN_MENU;
@@ -256,6 +289,15 @@ void GameManager::OnKillBlasterEnded()
 {
     if (m_SaveManager)
         m_SaveManager->AddCurrency(Constants::c_KillReward);
+    ShowCurrency();
+}
+
+void GameManager::OnWinBlasterEnded() { ShowCurrency(); }
+
+void GameManager::ShowCurrency()
+{
+    if (m_CurrencyView && m_SaveManager)
+        m_CurrencyView->SetCurrency(m_SaveManager->GetCurrency());
 }
 
 bool GameManager::IsNameTaken(const std::string& _Name) const

@@ -10,6 +10,11 @@
 
 class Character;
 class CrashObject;
+class CurrencyView;
+class EndView;
+class KillView;
+class MainCamera;
+class RankingView;
 class FSMManager;
 class Level;
 class Player;
@@ -96,12 +101,15 @@ private:
     void SpawnAtRandomPlace(const std::vector<Template>& _Prefabs, const char* _Field);
 
     void OnKillBlasterEnded();
+    void OnWinBlasterEnded();
+    void ShowCurrency();
 
     std::vector<Swipe*> m_Swipes;
     std::vector<Smash*> m_Smashes;
     std::vector<CrashObject*> m_CrashObjects;
 
     bool m_IsPlaying = false;
+    bool m_FinalRankingPending = false; // the end of the match shows the death that ended it
     std::vector<Ref<Character>> m_Characters;
     float m_RankingRefreshTime = 0.0f;
     int m_KillCount = 0;
@@ -112,6 +120,12 @@ private:
     Ref<GameObject> m_LevelObject;
     Ref<FSMManager> m_FSMManager;
     Ref<SaveManager> m_SaveManager;
+    // Optional: a small scene may leave any of them out, and the calls to it are skipped.
+    Ref<MainCamera> m_MainCamera;
+    Ref<RankingView> m_RankingView;
+    Ref<KillView> m_KillView;
+    Ref<EndView> m_EndView;
+    Ref<CurrencyView> m_CurrencyView;
     std::string m_EndHeaderText;
     float m_GameStartTime = 0.0f;
     float m_RockPopTime = 0.0f;

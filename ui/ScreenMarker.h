@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vector.h"
+
+class Camera;
+class Image;
+class RectTransform;
+class Transform;
+
+// A marker at the screen's inner margin that points at a scene object outside a screen area.
+// Hidden while the object's screen point lies inside that area.
+class ScreenMarker : public MonoBehaviour
+{
+public:
+    // Set by the builder of the marker template.
+    Ref<Image> m_MarkerImg;
+    Ref<RectTransform> m_MarkerTr;
+
+    // Copied at Init.
+    Ref<Transform> m_Target;
+    Ref<Camera> m_MainCamera;
+    Ref<RectTransform> m_ScreenRect;
+    Vector2 m_ScreenSize;  // pixels
+    Vector4 m_Margins;     // pixels: x bottom, y top, z left, w right
+    bool m_HasFadeDistance = false;
+    float m_FadeDistance = 0.0f; // pixels
+
+    void Init(Transform* _Target, const Color& _Color, RectTransform* _ScreenRect, Camera* _MainCamera,
+              Vector2 _ScreenSize, Vector4 _Margins);
+    // Fades the marker out as the target's screen point goes beyond the margin, fully at this distance.
+    void SetFadeDistance(float _FadeDistance);
+
+protected:
+    void Update() override;
+};
