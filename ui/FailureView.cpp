@@ -1,0 +1,5 @@
+#include "ui/FailureView.h"
+
+#include "engine/core/SceneManager.h"
+
+void FailureView::OnContinueButton() { SceneManager::LoadScene("Game"); }
