@@ -1,0 +1,819 @@
+#include "content/TitanTemplate.h"
+
+#include "content/HazardTemplates.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/FabrikSolver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Renderer.h"
+#include "titan/Titan.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace
+{
+constexpr float c_TwoPi = 2.0f * Mathf::PI;
+
+// ---- the rig: where the joints sit and where the hands go, in the Body's space ----
+
+// Lengths grow with the titan's scale; the sweep height and the arm colliders do not, since they are
+// measured against the characters.
+struct Rig
+{
+    float s = 1.0f;
+    float bodyForward = 0.0f;
+    float seatDrop = 0.0f;
+    Vector3 hips;     // the Hips bone under Body
+    Vector3 shoulder; // the right shoulder in the torso's space (the left one mirrors x)
+    Vector3 neck;     // the Head bone in the torso's space
+    float upper = 0.0f;
+    float fore = 0.0f;
+    float hand = 0.0f;
+    float sweepHeight = 0.0f;
+    float colliderRadius = 0.0f;
+    float sweepStart = 0.0f, sweepEnd = 0.0f;     // elbow angle about the shoulder, towards the own side
+    float headingStart = 0.0f, headingEnd = 0.0f; // forearm heading, towards the own side
+    // Right-side hand points (x mirrored on the left): rest, raised for a smash, wound up, lifted.
+    Vector3 restWrist, restHint;
+    Vector3 upWrist;
+    Vector3 windWrist, windHint;
+    Vector3 liftWrist, liftHint;
+    Vector3 poleRest;
+};
+
+Rig MakeRig(const TitanBodyTuning& _T)
+{
+    const float s = _T.m_Scale;
+    Rig r;
+    r.s = s;
+    r.bodyForward = _T.m_BodyForward;
+    r.seatDrop = _T.m_SeatDrop;
+    r.hips = {0.0f, -4.0f * s, 0.0f};
+    r.shoulder = {12.5f * s, 27.0f * s, 1.0f * s};
+    r.neck = {0.0f, 28.5f * s, 1.5f * s};
+    r.upper = 23.5f * s;
+    r.fore = 26.0f * s;
+    r.hand = 5.5f * s;
+    r.sweepHeight = _T.m_SweepHeight;
+    r.colliderRadius = _T.m_ArmColliderRadius;
+    r.sweepStart = _T.m_SweepStartAngle;
+    r.sweepEnd = _T.m_SweepEndAngle;
+    r.headingStart = 55.0f;
+    r.headingEnd = -85.0f;
+    r.restWrist = Vector3{16.0f, 6.0f, 9.0f} * s;
+    r.restHint = Vector3{26.0f, 14.0f, -4.0f} * s;
+    r.upWrist = Vector3{14.0f, 42.0f, 10.0f} * s;
+    r.windWrist = Vector3{30.0f, 22.0f, 16.0f} * s;
+    r.windHint = Vector3{26.0f, 34.0f, 0.0f} * s;
+    r.liftWrist = Vector3{-2.0f, 16.0f, 14.0f} * s;
+    r.liftHint = Vector3{14.0f, 26.0f, 4.0f} * s;
+    r.poleRest = Vector3{_T.m_PoleXOffsets.x, 30.0f * s, 4.0f * s};
+    return r;
+}
+
+Vector3 Mirror(Vector3 _V, float _Side) { return {_V.x * _Side, _V.y, _V.z}; }
+
+// The bones the clips pose.
+struct Bones
+{
+    int hips = -1, torso = -1, head = -1;
+    std::array<int, 2> upper{}, fore{}, hand{}; // [0] right, [1] left
+};
+
+float SideOf(int _Index) { return _Index == 0 ? 1.0f : -1.0f; }
+
+// The body's part of a pose.
+struct BodyState
+{
+    Vector3 hipsOffset;
+    float lean = 0.0f;  // degrees forward
+    float twist = 0.0f; // degrees, +z towards +x
+    float roll = 0.0f;
+    Vector3 headEuler;
+    Quaternion torso() const { return Quaternion::Euler(lean, twist, roll); }
+};
+
+// Where one hand goes: the wrist, a point the elbow bends towards, the way the palm faces.
+struct ArmTarget
+{
+    Vector3 wrist;
+    Vector3 hint;
+    Vector3 palm;
+};
+
+ArmTarget Lerp(const ArmTarget& _A, const ArmTarget& _B, float _T)
+{
+    return {Vector3::Lerp(_A.wrist, _B.wrist, _T), Vector3::Lerp(_A.hint, _B.hint, _T),
+            Vector3::Lerp(_A.palm, _B.palm, _T).normalized()};
+}
+
+BodyState Lerp(const BodyState& _A, const BodyState& _B, float _T)
+{
+    return {Vector3::Lerp(_A.hipsOffset, _B.hipsOffset, _T), Mathf::Lerp(_A.lean, _B.lean, _T),
+            Mathf::Lerp(_A.twist, _B.twist, _T), Mathf::Lerp(_A.roll, _B.roll, _T),
+            Vector3::Lerp(_A.headEuler, _B.headEuler, _T)};
+}
+
+float Smooth(float _T)
+{
+    const float t = Mathf::Clamp01(_T);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The share of [_From, _To] that _T has covered, clamped.
+float Span(float _T, float _From, float _To) { return Mathf::Clamp01((_T - _From) / (_To - _From)); }
+
+Vector3 ShoulderPoint(const Rig& _Rig, const BodyState& _Body, float _Side)
+{
+    return _Rig.hips + _Body.hipsOffset + _Body.torso() * Mirror(_Rig.shoulder, _Side);
+}
+
+// A turn whose -y runs along _Down and whose +z faces _Front as nearly as it can.
+Quaternion AlongDown(Vector3 _Down, Vector3 _Front)
+{
+    const Vector3 up = (_Down * -1.0f).normalized();
+    Vector3 front = _Front - up * Vector3::Dot(_Front, up);
+    if (front.sqrMagnitude() < 1e-6f)
+    {
+        const Vector3 other = std::fabs(up.y) < 0.9f ? Vector3::up() : Vector3::forward();
+        front = other - up * Vector3::Dot(other, up);
+    }
+    return Quaternion::LookRotation(front.normalized(), up);
+}
+
+// The elbow of a two-bone arm from _Shoulder reaching for _Wrist, bent towards _Hint.
+Vector3 Elbow(Vector3 _Shoulder, Vector3 _Wrist, float _Upper, float _Fore, Vector3 _Hint)
+{
+    Vector3 reach = _Wrist - _Shoulder;
+    float d = reach.magnitude();
+    const Vector3 u = d > 1e-5f ? reach / d : Vector3::down();
+    d = Mathf::Clamp(d, std::fabs(_Upper - _Fore) + 1e-3f, _Upper + _Fore - 1e-3f);
+    const float along = (_Upper * _Upper - _Fore * _Fore + d * d) / (2.0f * d);
+    const float out = std::sqrt(std::max(0.0f, _Upper * _Upper - along * along));
+    Vector3 bend = _Hint - _Shoulder;
+    bend = bend - u * Vector3::Dot(bend, u);
+    if (bend.sqrMagnitude() < 1e-8f)
+        bend = Vector3::Cross(u, Vector3::right());
+    return _Shoulder + u * along + bend.normalized() * out;
+}
+
+// Turns the upper arm and forearm of one side so that the wrist reaches the target.
+void PoseArm(const Rig& _Rig, const Bones& _Bones, const BodyState& _Body, int _Index, const ArmTarget& _Target,
+             AnimationPose& _Pose)
+{
+    const float side = SideOf(_Index);
+    const Vector3 shoulder = ShoulderPoint(_Rig, _Body, side);
+    const Vector3 elbow = Elbow(shoulder, _Target.wrist, _Rig.upper, _Rig.fore, _Target.hint);
+    const Vector3 foreDir = (_Target.wrist - elbow).normalized();
+    const Quaternion upperWorld = AlongDown(elbow - shoulder, foreDir);
+    const Quaternion foreWorld = AlongDown(foreDir, _Target.palm);
+    _Pose.SetRotation(_Bones.upper[static_cast<size_t>(_Index)], Quaternion::Inverse(_Body.torso()) * upperWorld);
+    _Pose.SetRotation(_Bones.fore[static_cast<size_t>(_Index)], Quaternion::Inverse(upperWorld) * foreWorld);
+}
+
+void PoseBody(const Bones& _Bones, const BodyState& _Body, AnimationPose& _Pose)
+{
+    _Pose.SetPosition(_Bones.hips, _Body.hipsOffset);
+    _Pose.SetRotation(_Bones.torso, _Body.torso());
+    _Pose.SetEuler(_Bones.head, _Body.headEuler);
+}
+
+ArmTarget RestTarget(const Rig& _Rig, float _Side, float _Seat)
+{
+    const Vector3 drop{0.0f, -0.6f * _Rig.seatDrop * _Seat, -0.25f * _Rig.seatDrop * _Seat};
+    return {Mirror(_Rig.restWrist, _Side) + drop, Mirror(_Rig.restHint, _Side) + drop, Vector3::forward()};
+}
+
+ArmTarget WindTarget(const Rig& _Rig, float _Side)
+{
+    return {Mirror(_Rig.windWrist, _Side), Mirror(_Rig.windHint, _Side), Vector3{_Side, -0.3f, 0.6f}.normalized()};
+}
+
+ArmTarget LiftTarget(const Rig& _Rig, float _Side)
+{
+    return {Mirror(_Rig.liftWrist, _Side), Mirror(_Rig.liftHint, _Side), Vector3::forward()};
+}
+
+// The arm flat at the sweep height: the elbow on its circle round the shoulder at angle _P of the way,
+// the forearm and open hand lying palm down along the heading.
+ArmTarget SweepTarget(const Rig& _Rig, const BodyState& _Body, float _Side, float _P)
+{
+    const Vector3 shoulder = ShoulderPoint(_Rig, _Body, _Side);
+    const float drop = shoulder.y - _Rig.sweepHeight;
+    const float radius = std::sqrt(std::max(0.0f, _Rig.upper * _Rig.upper - drop * drop));
+    const float angle = Mathf::Lerp(_Rig.sweepStart, _Rig.sweepEnd, _P) * Mathf::Deg2Rad;
+    const float heading = Mathf::Lerp(_Rig.headingStart, _Rig.headingEnd, _P) * Mathf::Deg2Rad;
+    const Vector3 elbow{shoulder.x + _Side * radius * std::sin(angle), _Rig.sweepHeight,
+                        shoulder.z + radius * std::cos(angle)};
+    const Vector3 dir{_Side * std::sin(heading), 0.0f, std::cos(heading)};
+    return {elbow + dir * _Rig.fore, elbow, Vector3::down()};
+}
+
+BodyState Standing(const Rig& _Rig, float _Seat)
+{
+    BodyState body;
+    body.hipsOffset = {0.0f, -_Rig.seatDrop * _Seat, -0.3f * _Rig.seatDrop * _Seat};
+    body.lean = Mathf::Lerp(2.0f, -6.0f, _Seat);
+    return body;
+}
+
+// ---- clips ----
+
+AnimationClip IdleClip(const Rig& _Rig, const Bones& _B, float _Seat)
+{
+    return {3.4f, true, [=](float _T, AnimationPose& _Pose)
+            {
+                const float breath = std::sin(_T * c_TwoPi);
+                BodyState body = Standing(_Rig, _Seat);
+                body.hipsOffset.y += 0.25f * _Rig.s * breath;
+                body.lean += 0.8f * breath;
+                body.headEuler = {-3.0f + 1.5f * std::sin(_T * c_TwoPi + 1.0f), 4.0f * std::sin(_T * c_TwoPi * 0.5f), 0.0f};
+                PoseBody(_B, body, _Pose);
+                for (int i = 0; i < 2; ++i)
+                    PoseArm(_Rig, _B, body, i, RestTarget(_Rig, SideOf(i), _Seat), _Pose);
+            }};
+}
+
+// From sitting to standing; _Swiper (0 right, 1 left, -1 none) winds its arm up on the way.
+AnimationClip RiseClip(const Rig& _Rig, const Bones& _B, float _Duration, int _Swiper)
+{
+    return {_Duration, false, [=](float _T, AnimationPose& _Pose)
+            {
+                const float k = Smooth(_T);
+                BodyState body = Lerp(Standing(_Rig, 1.0f), Standing(_Rig, 0.0f), k);
+                body.lean += 4.0f * k;
+                if (_Swiper >= 0)
+                    body.twist = 12.0f * SideOf(_Swiper) * k;
+                PoseBody(_B, body, _Pose);
+                for (int i = 0; i < 2; ++i)
+                {
+                    const ArmTarget to = i == _Swiper ? WindTarget(_Rig, SideOf(i)) : RestTarget(_Rig, SideOf(i), 0.0f);
+                    PoseArm(_Rig, _B, body, i, Lerp(RestTarget(_Rig, SideOf(i), 1.0f), to, k), _Pose);
+                }
+            }};
+}
+
+AnimationClip SitClip(const Rig& _Rig, const Bones& _B, float _Duration)
+{
+    return {_Duration, false, [=](float _T, AnimationPose& _Pose)
+            {
+                const float k = Smooth(_T);
+                const BodyState body = Lerp(Standing(_Rig, 0.0f), Standing(_Rig, 1.0f), k);
+                PoseBody(_B, body, _Pose);
+                for (int i = 0; i < 2; ++i)
+                    PoseArm(_Rig, _B, body, i, RestTarget(_Rig, SideOf(i), k), _Pose);
+            }};
+}
+
+// Times of the sweep clip, as fractions of its length: wind up, slam down on the own side, sweep low
+// across, lift, back to rest.
+constexpr float c_WindEnd = 0.2f;
+constexpr float c_SlamEnd = 0.3f;
+constexpr float c_SweepEnd = 0.78f;
+constexpr float c_LiftEnd = 0.9f;
+
+AnimationClip SwipeClip(const Rig& _Rig, const Bones& _B, float _Duration, int _Swiper, bool _FromWound)
+{
+    const float side = SideOf(_Swiper);
+    BodyState rest = Standing(_Rig, 0.0f);
+    BodyState wound = rest;
+    wound.lean += 4.0f;
+    wound.twist = 12.0f * side;
+    BodyState low = rest;
+    low.lean += 3.0f;
+    low.twist = 12.0f * side;
+    low.roll = -4.0f * side;
+    BodyState across = low;
+    across.twist = -12.0f * side;
+    across.roll = 3.0f * side;
+    BodyState lifted = rest;
+    lifted.twist = -5.0f * side;
+    wound.headEuler = {6.0f, 10.0f * side, 0.0f};
+    low.headEuler = {12.0f, 14.0f * side, 0.0f};
+    across.headEuler = {12.0f, -14.0f * side, 0.0f};
+    const ArmTarget sweepFrom = SweepTarget(_Rig, low, side, 0.0f);
+    const ArmTarget sweepTo = SweepTarget(_Rig, across, side, 1.0f);
+    const ArmTarget start = _FromWound ? WindTarget(_Rig, side) : RestTarget(_Rig, side, 0.0f);
+    const BodyState startBody = _FromWound ? wound : rest;
+
+    return {_Duration, false, [=](float _T, AnimationPose& _Pose)
+            {
+                BodyState body;
+                ArmTarget arm;
+                if (_T < c_WindEnd)
+                {
+                    const float k = Smooth(Span(_T, 0.0f, c_WindEnd));
+                    body = Lerp(startBody, wound, k);
+                    arm = Lerp(start, WindTarget(_Rig, side), k);
+                }
+                else if (_T < c_SlamEnd)
+                {
+                    // The slam speeds up as it comes down.
+                    const float k = Span(_T, c_WindEnd, c_SlamEnd);
+                    body = Lerp(wound, low, Smooth(k));
+                    arm = Lerp(WindTarget(_Rig, side), sweepFrom, k * k);
+                }
+                else if (_T < c_SweepEnd)
+                {
+                    const float k = Smooth(Span(_T, c_SlamEnd, c_SweepEnd));
+                    body = Lerp(low, across, k);
+                    arm = SweepTarget(_Rig, body, side, k);
+                }
+                else if (_T < c_LiftEnd)
+                {
+                    const float k = Smooth(Span(_T, c_SweepEnd, c_LiftEnd));
+                    body = Lerp(across, lifted, k);
+                    arm = Lerp(sweepTo, LiftTarget(_Rig, side), k);
+                }
+                else
+                {
+                    const float k = Smooth(Span(_T, c_LiftEnd, 1.0f));
+                    body = Lerp(lifted, rest, k);
+                    arm = Lerp(LiftTarget(_Rig, side), RestTarget(_Rig, side, 0.0f), k);
+                }
+                PoseBody(_B, body, _Pose);
+                PoseArm(_Rig, _B, body, _Swiper, arm, _Pose);
+                const int other = 1 - _Swiper;
+                PoseArm(_Rig, _B, body, other, RestTarget(_Rig, SideOf(other), 0.0f), _Pose);
+            }};
+}
+
+AnimatorControllerPtr BuildController(TitanType _Type, const Rig& _Rig, const TitanBodyTuning& _T)
+{
+    auto controller = std::make_shared<AnimatorController>(_Type == TitanType::COLOSSAL ? "ColossalTitan" : "Titan");
+    Bones b;
+    b.hips = controller->AddBone(TitanBones::Hips);
+    b.torso = controller->AddBone(TitanBones::Torso);
+    b.head = controller->AddBone(TitanBones::Head);
+    b.upper = {controller->AddBone(TitanBones::RightBiceps), controller->AddBone(TitanBones::LeftBiceps)};
+    b.fore = {controller->AddBone(TitanBones::RightArm), controller->AddBone(TitanBones::LeftArm)};
+    b.hand = {controller->AddBone(TitanBones::RightHand), controller->AddBone(TitanBones::LeftHand)};
+    controller->SetCrossFade(0.25f);
+
+    const bool colossal = _Type == TitanType::COLOSSAL;
+    const float seat = colossal ? 1.0f : 0.0f;
+    controller->AddState("Idle", IdleClip(_Rig, b, seat));
+    controller->AddState("SwipeR", SwipeClip(_Rig, b, _T.m_SwipeDuration, 0, colossal));
+    controller->AddState("SwipeL", SwipeClip(_Rig, b, _T.m_SwipeDuration, 1, colossal));
+    controller->AddState("SwipeRiseR", RiseClip(_Rig, b, _T.m_RiseTime, 0));
+    controller->AddState("SwipeRiseL", RiseClip(_Rig, b, _T.m_RiseTime, 1));
+    controller->AddState("Smash", RiseClip(_Rig, b, _T.m_RiseTime, -1));
+    controller->AddState("EndPattern", SitClip(_Rig, b, _T.m_SitTime));
+    // A normal titan is back at rest when its sweep ends; a colossal one stands until it sits down.
+    if (!colossal)
+    {
+        controller->SetExit("SwipeR", "Idle");
+        controller->SetExit("SwipeL", "Idle");
+    }
+    controller->SetExit("EndPattern", "Idle");
+    for (int i = 0; i < controller->stateCount(); ++i)
+        if (controller->state(i).name != "Idle")
+            controller->AddTrigger(controller->state(i).name, controller->state(i).name);
+    return controller;
+}
+
+// ---- meshes ----
+
+// A mesh with blend shapes: the base built once, and each shape as the same pieces moved, so that the
+// vertices match one to one.
+MeshPtr Morph(const std::string& _Name, const std::function<void(MeshBuilder&, int)>& _Build,
+              const std::vector<std::string>& _Shapes)
+{
+    MeshBuilder base;
+    _Build(base, -1);
+    MeshPtr mesh = base.Build(_Name);
+    for (size_t i = 0; i < _Shapes.size(); ++i)
+    {
+        MeshBuilder shaped;
+        _Build(shaped, static_cast<int>(i));
+        const MeshPtr target = shaped.Build(_Name + "_" + _Shapes[i]);
+        std::vector<Vector3> dv(mesh->vertices().size());
+        std::vector<Vector3> dn(mesh->vertices().size());
+        for (size_t v = 0; v < dv.size() && v < target->vertices().size(); ++v)
+        {
+            dv[v] = target->vertices()[v] - mesh->vertices()[v];
+            dn[v] = target->normals()[v] - mesh->normals()[v];
+        }
+        mesh->AddBlendShapeFrame(_Shapes[i], dv, dn);
+    }
+    mesh->MarkDynamic();
+    return mesh;
+}
+
+// The open hand hangs along -y from the wrist with its palm towards +z; the fist curls the fingers
+// in towards the palm. _Side mirrors it for the left hand.
+MeshPtr BuildHand(float _S, float _Side, bool _WithSpread)
+{
+    auto build = [_S, _Side, _WithSpread](MeshBuilder& _B, int _Shape)
+    {
+        const bool fist = _WithSpread ? _Shape == 1 : _Shape == 0;
+        const bool spread = _WithSpread && _Shape == 0;
+        const MeshPtr palm = Primitives::Box(Vector3{3.8f, 3.2f, 1.5f} * _S, 0.35f * _S);
+        _B.Append(*palm, Vector3{0.0f, -1.7f, 0.0f} * _S);
+        const MeshPtr knuckle = Primitives::Box(Vector3{0.9f, 1.5f, 1.15f} * _S, 0.2f * _S);
+        const MeshPtr tip = Primitives::Box(Vector3{0.85f, 1.3f, 1.05f} * _S, 0.2f * _S);
+        for (int f = 0; f < 4; ++f)
+        {
+            const float x = (-1.35f + 0.9f * static_cast<float>(f)) * _S * _Side;
+            const Vector3 root{x, -3.3f * _S, 0.0f};
+            Quaternion bend = Quaternion::identity();
+            Quaternion curl = Quaternion::identity();
+            if (fist)
+            {
+                bend = Quaternion::AngleAxis(-95.0f, Vector3::right());
+                curl = Quaternion::AngleAxis(-190.0f, Vector3::right());
+            }
+            else if (spread)
+                bend = Quaternion::AngleAxis((static_cast<float>(f) - 1.5f) * 9.0f * _Side, Vector3::forward());
+            const Vector3 knuckleCentre = root + bend * Vector3{0.0f, -0.75f * _S, 0.0f};
+            _B.Append(*knuckle, knuckleCentre, bend);
+            const Vector3 joint = root + bend * Vector3{0.0f, -1.5f * _S, 0.0f};
+            const Quaternion tipTurn = fist ? curl : bend;
+            _B.Append(*tip, joint + tipTurn * Vector3{0.0f, -0.65f * _S, 0.0f}, tipTurn);
+        }
+        // The thumb on the outer side, folded over the fingers in a fist.
+        const MeshPtr thumb = Primitives::Box(Vector3{1.0f, 2.2f, 1.1f} * _S, 0.22f * _S);
+        const Quaternion thumbTurn = fist ? Quaternion::AngleAxis(-80.0f * _Side, Vector3::forward()) *
+                                                Quaternion::AngleAxis(-60.0f, Vector3::right())
+                                          : Quaternion::AngleAxis((spread ? 50.0f : 30.0f) * _Side, Vector3::forward());
+        _B.Append(*thumb, Vector3{2.1f * _Side, -1.6f, fist ? 1.1f : 0.3f} * _S, thumbTurn);
+    };
+    std::vector<std::string> shapes;
+    if (_WithSpread)
+        shapes.push_back("Spread");
+    shapes.push_back("Fist");
+    return Morph(_Side > 0.0f ? "RightHand" : "LeftHand", build, shapes);
+}
+
+// A slot of a mouth, closed and sullen at rest, opened wide with drooping corners when angry.
+MeshPtr BuildMouth(float _S)
+{
+    return Morph(
+        "Mouth",
+        [_S](MeshBuilder& _B, int _Shape)
+        {
+            const bool angry = _Shape == 0;
+            const MeshPtr piece = Primitives::Box(Vector3{1.8f, 1.0f, 1.0f} * _S, 0.2f * _S);
+            _B.Append(*piece, {}, Quaternion::identity(), angry ? Vector3{1.3f, 2.6f, 1.0f} : Vector3{1.4f, 0.45f, 1.0f});
+            for (float side : {-1.0f, 1.0f})
+            {
+                const Vector3 at = angry ? Vector3{2.3f * side, -0.7f, -0.1f} * _S : Vector3{2.1f * side, -0.1f, -0.1f} * _S;
+                const Quaternion tilt = Quaternion::AngleAxis((angry ? 28.0f : 6.0f) * side, Vector3::forward());
+                _B.Append(*piece, at, tilt, angry ? Vector3{1.1f, 1.4f, 0.9f} : Vector3{1.1f, 0.4f, 0.9f});
+            }
+        },
+        {"Angry"});
+}
+
+// Upper and lower teeth, hidden behind the lips at rest and bared when angry.
+MeshPtr BuildTeeth(float _S)
+{
+    return Morph(
+        "Teeth",
+        [_S](MeshBuilder& _B, int _Shape)
+        {
+            const bool angry = _Shape == 0;
+            const MeshPtr tooth = Primitives::Box(Vector3{0.7f, 0.8f, 0.5f} * _S, 0.08f * _S);
+            for (int i = 0; i < 5; ++i)
+            {
+                const float x = (static_cast<float>(i) - 2.0f) * 0.78f * _S;
+                const Vector3 upper = angry ? Vector3{x * 1.15f, 0.85f * _S, 0.35f * _S} : Vector3{x, 0.05f * _S, -0.4f * _S};
+                const Vector3 lower = angry ? Vector3{x * 1.05f, -0.95f * _S, 0.3f * _S} : Vector3{x, -0.05f * _S, -0.4f * _S};
+                const Vector3 size = angry ? Vector3::one() : Vector3{1.0f, 0.2f, 1.0f};
+                _B.Append(*tooth, upper, Quaternion::identity(), size);
+                _B.Append(*tooth, lower, Quaternion::identity(), size);
+            }
+        },
+        {"Angry"});
+}
+
+// An eyeball whose pupil looks out along the direction the titan's eye offset turns forward into.
+MeshPtr BuildEyeWhite(float _Radius) { return Primitives::Icosphere(_Radius, 2); }
+
+MeshPtr BuildPupil(float _Radius, Vector3 _Look)
+{
+    MeshBuilder b;
+    b.Append(*Primitives::Icosphere(_Radius * 0.5f, 1), _Look * (_Radius * 0.78f),
+             Quaternion::FromToRotation(Vector3::forward(), _Look), {1.0f, 1.0f, 0.55f});
+    return b.Build("Pupil");
+}
+
+struct Parts
+{
+    TitanType type = TitanType::NORMAL;
+    TitanBodyTuning tuning;
+    Rig rig;
+    AnimatorControllerPtr controller;
+    MeshPtr belly, chest, head, brow, upperArm, foreArm;
+    std::array<MeshPtr, 2> hands{};
+    MeshPtr mouth, teeth, eyeWhite, pupil;
+    MaterialPtr stone, darkStone, eye, pupilMaterial, mouthMaterial, teethMaterial;
+    Quaternion eyeRest;
+    Template smash, swipe;
+    int titanLayer = 0;
+};
+
+std::shared_ptr<const Parts> MakeParts(TitanType _Type, const TitanTuning& _Tuning)
+{
+    auto parts = std::make_shared<Parts>();
+    parts->type = _Type;
+    parts->tuning = _Type == TitanType::COLOSSAL ? _Tuning.m_Colossal : _Tuning.m_Normal;
+    parts->rig = MakeRig(parts->tuning);
+    const Rig& r = parts->rig;
+    const float s = r.s;
+    parts->controller = BuildController(_Type, r, parts->tuning);
+
+    // Below the chest the body narrows into the deep, so no cut-off end shows past the arena's edge.
+    MeshBuilder belly;
+    belly.Append(*Primitives::Cylinder(8.0f * s, 44.0f * s, 10, true, 9.2f * s), Vector3{0.0f, -34.0f, -2.0f} * s);
+    belly.SetColor(Color(0.8f, 0.8f, 0.8f));
+    belly.Append(*Primitives::Cylinder(9.6f * s, 2.2f * s, 10, true), Vector3{0.0f, 6.0f, -2.0f} * s);
+    parts->belly = belly.Build("TitanBelly");
+
+    // Heavy shoulders over a broad chest.
+    MeshBuilder chest;
+    chest.Append(*Primitives::Box(Vector3{21.0f, 20.0f, 12.0f} * s, 2.0f * s), Vector3{0.0f, 18.0f, 0.0f} * s);
+    for (float side : {-1.0f, 1.0f})
+        chest.Append(*Primitives::Icosphere(6.2f * s, 1), Vector3{11.5f * side, 25.5f, 0.5f} * s,
+                     Quaternion::identity(), {1.0f, 0.8f, 1.0f});
+    chest.SetColor(Color(0.85f, 0.85f, 0.85f));
+    chest.Append(*Primitives::Box(Vector3{15.0f, 5.0f, 1.5f} * s, 0.6f * s), Vector3{0.0f, 20.0f, 6.2f} * s);
+    parts->chest = chest.Build("TitanChest");
+
+    MeshBuilder head;
+    head.Append(*Primitives::Icosphere(7.0f * s, 2), Vector3{0.0f, 7.0f, 0.0f} * s, Quaternion::identity(),
+                {1.05f, 0.95f, 1.0f});
+    head.Append(*Primitives::Box(Vector3{1.8f, 2.6f, 2.0f} * s, 0.4f * s), Vector3{0.0f, 6.6f, 6.8f} * s);
+    parts->head = head.Build("TitanHead");
+    MeshBuilder brow;
+    brow.Append(*Primitives::Box(Vector3{11.0f, 1.8f, 3.0f} * s, 0.5f * s), Vector3{0.0f, 10.6f, 5.4f} * s);
+    parts->brow = brow.Build("TitanBrow");
+
+    MeshBuilder upperArm;
+    upperArm.Append(*Primitives::Capsule(2.6f * s, r.upper + 2.6f * s, 10, 2), {0.0f, -r.upper * 0.5f, 0.0f});
+    upperArm.Append(*Primitives::Icosphere(3.2f * s, 1), {0.0f, -r.upper * 0.35f, 0.4f * s}, Quaternion::identity(),
+                    {1.0f, 1.6f, 1.0f});
+    parts->upperArm = upperArm.Build("TitanUpperArm");
+    // The forearm tapers to the wrist and sits a little towards the palm side, so that lying palm down
+    // in a sweep it hugs the floor.
+    MeshBuilder foreArm;
+    foreArm.Append(*Primitives::Icosphere(2.4f * s, 1));
+    foreArm.Append(*Primitives::Cylinder(1.9f * s, r.fore, 10, true, 1.3f * s), {0.0f, 0.0f, 0.6f},
+                   Quaternion::AngleAxis(180.0f, Vector3::right()));
+    parts->foreArm = foreArm.Build("TitanForearm");
+    const bool spread = _Type == TitanType::NORMAL;
+    parts->hands = {BuildHand(s, 1.0f, spread), BuildHand(s, -1.0f, spread)};
+    parts->mouth = BuildMouth(s);
+    parts->teeth = BuildTeeth(s);
+
+    // The titan turns each eye so that its forward axis meets the target and then adds this offset, so
+    // the pupil sits where the offset brings forward.
+    const Quaternion offset = Quaternion::Euler(Titan::c_EyeTiltX, Titan::c_EyeTurnY, 0.0f);
+    parts->eyeRest = offset;
+    parts->eyeWhite = BuildEyeWhite(1.9f * s);
+    parts->pupil = BuildPupil(1.9f * s, Quaternion::Inverse(offset) * Vector3::forward());
+
+    parts->stone = Material::Create("Toon", _Tuning.m_StoneColor);
+    parts->stone->SetName("TitanStone");
+    parts->darkStone = Material::Create("Toon", _Tuning.m_DarkStoneColor);
+    parts->darkStone->SetName("TitanDarkStone");
+    parts->eye = Material::Create("Toon", _Tuning.m_EyeColor);
+    parts->eye->SetName("TitanEye");
+    parts->pupilMaterial = Material::Create("Toon", _Tuning.m_PupilColor);
+    parts->pupilMaterial->SetName("TitanPupil");
+    parts->mouthMaterial = Material::Create("Toon", _Tuning.m_MouthColor);
+    parts->mouthMaterial->SetName("TitanMouth");
+    parts->teethMaterial = Material::Create("Toon", _Tuning.m_TeethColor);
+    parts->teethMaterial->SetName("TitanTeeth");
+
+    parts->smash = SmashTemplate(_Tuning);
+    parts->swipe = SwipeTemplate(_Tuning);
+    parts->titanLayer = LayerMask::NameToLayer("Titan");
+    return parts;
+}
+
+// ---- the hierarchy ----
+
+GameObject& Piece(World& _World, const char* _Name, Transform& _Parent, Vector3 _LocalPosition)
+{
+    GameObject& go = _World.CreateGameObject(_Name, &_Parent);
+    go.transform().SetLocalPosition(_LocalPosition);
+    go.transform().SetLocalRotation(Quaternion::identity());
+    return go;
+}
+
+void AddMesh(GameObject& _Object, const MeshPtr& _Mesh, const MaterialPtr& _Material)
+{
+    _Object.AddComponent<MeshFilter>().SetSharedMesh(_Mesh);
+    _Object.AddComponent<MeshRenderer>().SetSharedMaterial(_Material);
+}
+
+SkinnedMeshRenderer& AddSkinned(GameObject& _Object, const MeshPtr& _Mesh, const MaterialPtr& _Material)
+{
+    SkinnedMeshRenderer& renderer = _Object.AddComponent<SkinnedMeshRenderer>();
+    renderer.SetSharedMesh(_Mesh);
+    renderer.SetSharedMaterial(_Material);
+    return renderer;
+}
+
+// A trigger capsule down the bone, from its joint to _Length below it.
+void AddArmCollider(GameObject& _Object, float _Length, float _Radius, int _Layer)
+{
+    CapsuleCollider& capsule = _Object.AddComponent<CapsuleCollider>();
+    capsule.SetDirection(1);
+    capsule.SetRadius(_Radius);
+    capsule.SetHeight(_Length + 2.0f * _Radius);
+    capsule.SetCenter({0.0f, -_Length * 0.5f, 0.0f});
+    capsule.SetIsTrigger(true);
+    _Object.SetLayer(_Layer);
+    _Object.SetTag(c_DeathTag);
+}
+
+struct ArmObjects
+{
+    GameObject* biceps = nullptr;
+    GameObject* fore = nullptr;
+    FabrikSolver* solver = nullptr;
+    SkinnedMeshRenderer* hand = nullptr;
+    Transform* target = nullptr;
+    Transform* base = nullptr;
+    Transform* up = nullptr;
+};
+
+ArmObjects BuildArm(World& _World, const Parts& _Parts, Transform& _Torso, Transform& _Body, int _Index)
+{
+    const Rig& r = _Parts.rig;
+    const float side = SideOf(_Index);
+    const bool right = _Index == 0;
+    ArmObjects arm;
+    GameObject& biceps = Piece(_World, right ? TitanBones::RightBiceps : TitanBones::LeftBiceps, _Torso,
+                               Mirror(r.shoulder, side));
+    AddMesh(biceps, _Parts.upperArm, _Parts.stone);
+    AddArmCollider(biceps, r.upper, std::max(r.colliderRadius, 2.0f * r.s), _Parts.titanLayer);
+    GameObject& fore = Piece(_World, right ? TitanBones::RightArm : TitanBones::LeftArm, biceps.transform(),
+                             {0.0f, -r.upper, 0.0f});
+    AddMesh(fore, _Parts.foreArm, _Parts.stone);
+    // Down the forearm and over the open hand: the part that lies flat on the floor in a sweep.
+    AddArmCollider(fore, r.fore + r.hand, r.colliderRadius, _Parts.titanLayer);
+    GameObject& hand = Piece(_World, right ? TitanBones::RightHand : TitanBones::LeftHand, fore.transform(),
+                             {0.0f, -r.fore, 0.0f});
+    arm.hand = &AddSkinned(hand, _Parts.hands[static_cast<size_t>(_Index)], _Parts.stone);
+
+    const std::string prefix = right ? "Right" : "Left";
+    // The fist rests where the standing clips put it, so a smash starts and ends without a jump.
+    const Vector3 rest = RestTarget(r, side, 0.0f).wrist;
+    GameObject& target = Piece(_World, (prefix + "HandTarget").c_str(), _Body, rest);
+    GameObject& pole = Piece(_World, (prefix + "HandPole").c_str(), _Body, Mirror(r.poleRest, side));
+    GameObject& base = Piece(_World, (prefix + "ArmAttractionBase").c_str(), _Body, rest);
+    GameObject& up = Piece(_World, (prefix + "ArmAttractionUp").c_str(), _Body, Mirror(r.upWrist, side));
+
+    FabrikSolver& solver = hand.AddComponent<FabrikSolver>();
+    solver.SetChain({&biceps.transform(), &fore.transform(), &hand.transform()});
+    solver.m_Target = &target.transform();
+    solver.m_Pole = &pole.transform();
+    // The smash switches the solvers on for its blow; otherwise the clips pose the arms.
+    solver.SetEnabled(false);
+
+    arm.biceps = &biceps;
+    arm.fore = &fore;
+    arm.solver = &solver;
+    arm.target = &target.transform();
+    arm.base = &base.transform();
+    arm.up = &up.transform();
+    return arm;
+}
+
+GameObject& BuildTitan(World& _World, const Parts& _Parts)
+{
+    const Rig& r = _Parts.rig;
+    const TitanBodyTuning& t = _Parts.tuning;
+    const float s = r.s;
+    GameObject& root = _World.CreateGameObject(_Parts.type == TitanType::COLOSSAL ? "ColossalTitan" : "Titan");
+    Titan& titan = root.AddComponent<Titan>();
+
+    GameObject& body = Piece(_World, "Body", root.transform(), {0.0f, 0.0f, r.bodyForward});
+    GameObject& hips = Piece(_World, TitanBones::Hips, body.transform(), r.hips);
+    AddMesh(hips, _Parts.belly, _Parts.darkStone);
+    GameObject& torso = Piece(_World, TitanBones::Torso, hips.transform(), Vector3::zero());
+    AddMesh(torso, _Parts.chest, _Parts.stone);
+
+    GameObject& head = Piece(_World, TitanBones::Head, torso.transform(), r.neck);
+    AddMesh(head, _Parts.head, _Parts.stone);
+    GameObject& brow = Piece(_World, "Brow", head.transform(), Vector3::zero());
+    AddMesh(brow, _Parts.brow, _Parts.darkStone);
+    std::array<GameObject*, 2> eyes{};
+    for (int i = 0; i < 2; ++i)
+    {
+        const float side = SideOf(i);
+        GameObject& eye = Piece(_World, i == 0 ? "RightEye" : "LeftEye", head.transform(), Vector3{2.9f * side, 8.2f, 5.5f} * s);
+        eye.transform().SetLocalRotation(_Parts.eyeRest);
+        AddMesh(eye, _Parts.eyeWhite, _Parts.eye);
+        GameObject& pupil = Piece(_World, "Pupil", eye.transform(), Vector3::zero());
+        AddMesh(pupil, _Parts.pupil, _Parts.pupilMaterial);
+        eyes[static_cast<size_t>(i)] = &eye;
+    }
+    GameObject& mouth = Piece(_World, "Mouth", head.transform(), Vector3{0.0f, 3.5f, 6.2f} * s);
+    SkinnedMeshRenderer& mouthRenderer = AddSkinned(mouth, _Parts.mouth, _Parts.mouthMaterial);
+    GameObject& teeth = Piece(_World, "Teeth", mouth.transform(), Vector3{0.0f, 0.0f, 0.2f} * s);
+    SkinnedMeshRenderer& teethRenderer = AddSkinned(teeth, _Parts.teeth, _Parts.teethMaterial);
+
+    const ArmObjects right = BuildArm(_World, _Parts, torso.transform(), body.transform(), 0);
+    const ArmObjects left = BuildArm(_World, _Parts, torso.transform(), body.transform(), 1);
+    BlendShapeFollower& follower = left.hand->gameObject().AddComponent<BlendShapeFollower>();
+    follower.m_Source = right.hand;
+    follower.m_Target = left.hand;
+    follower.m_ShapeCount = _Parts.hands[0]->blendShapeCount();
+
+    GameObject& look = Piece(_World, "LookTarget", root.transform(), {0.0f, 0.0f, t.m_Distance});
+
+    Animator& animator = body.AddComponent<Animator>();
+    animator.SetController(_Parts.controller);
+
+    titan.m_TitanType = _Parts.type;
+    titan.m_Animator = &animator;
+    titan.m_SmashPrefab = _Parts.smash;
+    titan.m_SwipePrefab = _Parts.swipe;
+    titan.m_HandsBlendShape = right.hand;
+    titan.m_ExpressionCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    titan.m_Teeth = &teethRenderer;
+    titan.m_Mouth = &mouthRenderer;
+    titan.m_UpTeethAngyValue = t.m_UpTeethAngryValue;
+    titan.m_DownTeethAngryValue = t.m_DownTeethAngryValue;
+    titan.m_MouthAngryValue = t.m_MouthAngryValue;
+    titan.m_RightEye = eyes[0];
+    titan.m_LeftEye = eyes[1];
+    titan.m_RightArm = right.fore;
+    titan.m_RightBiceps = right.biceps;
+    titan.m_LeftArm = left.fore;
+    titan.m_LeftBiceps = left.biceps;
+    titan.m_RightHand = right.solver;
+    titan.m_LeftHand = left.solver;
+    titan.m_CrashPointYOffset = t.m_CrashPointYOffset;
+    titan.m_RiseTime = t.m_RiseTime;
+    titan.m_SitTime = t.m_SitTime;
+    titan.m_BaseRightArmAttraction = right.base;
+    titan.m_BaseLeftArmAttraction = left.base;
+    titan.m_RightHandTarget = right.target;
+    titan.m_LeftHandTarget = left.target;
+    titan.m_RightArmAttractionUp = right.up;
+    titan.m_LeftArmAttractionUp = left.up;
+    titan.LookTarget = &look.transform();
+    titan.m_PoleXOffsets = t.m_PoleXOffsets;
+    return root;
+}
+} // namespace
+
+AnimatorControllerPtr BuildTitanAnimatorController(TitanType _Type, const TitanBodyTuning& _Tuning)
+{
+    return BuildController(_Type, MakeRig(_Tuning), _Tuning);
+}
+
+void BlendShapeFollower::Follow()
+{
+    SkinnedMeshRenderer* source = m_Source.get();
+    SkinnedMeshRenderer* target = m_Target.get();
+    if (!source || !target)
+        return;
+    for (int i = 0; i < m_ShapeCount; ++i)
+    {
+        const float weight = source->GetBlendShapeWeight(i);
+        if (target->GetBlendShapeWeight(i) != weight)
+            target->SetBlendShapeWeight(i, weight);
+    }
+}
+
+TitanPlacement TitanPlacementFor(TitanType _Type, const TitanTuning& _Tuning)
+{
+    const TitanBodyTuning& body = _Type == TitanType::COLOSSAL ? _Tuning.m_Colossal : _Tuning.m_Normal;
+    return {{0.0f, 0.0f, body.m_Distance}, Quaternion::AngleAxis(180.0f, Vector3::up())};
+}
+
+TitanPlacement TitanPlacementFor(TitanType _Type)
+{
+    static const TitanTuning tuning = LoadTitanTuning();
+    return TitanPlacementFor(_Type, tuning);
+}
+
+Template TitanTemplate(TitanType _Type, const TitanTuning& _Tuning)
+{
+    const std::shared_ptr<const Parts> parts = MakeParts(_Type, _Tuning);
+    return Template(_Type == TitanType::COLOSSAL ? "ColossalTitan" : "Titan",
+                    [parts](World& _World) -> GameObject& { return BuildTitan(_World, *parts); });
+}
+
+Template TitanTemplate(TitanType _Type)
+{
+    static const TitanTuning tuning = LoadTitanTuning();
+    static const Template normal = TitanTemplate(TitanType::NORMAL, tuning);
+    static const Template colossal = TitanTemplate(TitanType::COLOSSAL, tuning);
+    return _Type == TitanType::COLOSSAL ? colossal : normal;
+}

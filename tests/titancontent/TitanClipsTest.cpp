@@ -1,0 +1,243 @@
+#include "TitanContentSupport.h"
+
+#include "engine/render/Renderer.h"
+#include "titan/Smash.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float c_Step = 1.0f / 60.0f;
+
+// The forearm's trigger capsule as a segment in the world, with its radius.
+struct Segment
+{
+    Vector3 a, b;
+    float radius = 0.0f;
+};
+
+Segment WorldSegment(const CapsuleCollider& _Capsule)
+{
+    const Transform& t = _Capsule.transform();
+    const float half = std::max(0.0f, _Capsule.height() * 0.5f - _Capsule.radius());
+    return {t.TransformPoint(_Capsule.center() + Vector3{0.0f, half, 0.0f}),
+            t.TransformPoint(_Capsule.center() - Vector3{0.0f, half, 0.0f}), _Capsule.radius()};
+}
+
+float DistanceOnFloor(Vector2 _P, Vector3 _A, Vector3 _B)
+{
+    const Vector2 a{_A.x, _A.z}, b{_B.x, _B.z};
+    const Vector2 ab = b - a;
+    const float t = Mathf::Clamp01(Vector2::Dot(_P - a, ab) / std::max(1e-6f, ab.sqrMagnitude()));
+    return Vector2::Distance(_P, a + ab * t);
+}
+
+struct Sweep
+{
+    const char* name;
+    TitanType type;
+    const char* trigger;
+    bool right;
+    float arenaRadius; // of the round arena that kind of titan faces
+};
+} // namespace
+
+// A sweep is only fair if it can be jumped and only dangerous if it reaches: the forearm's trigger
+// must lie flat under a jumping character's feet and pass over every point of the arena.
+TEST_F(TitanContentTest, TheSweepLiesLowAndCrossesTheWholeArenaWithinTheSwipe)
+{
+    const Sweep sweeps[] = {
+        {"normal right", TitanType::NORMAL, "SwipeR", true, 13.0f},
+        {"normal left", TitanType::NORMAL, "SwipeL", false, 13.0f},
+        {"colossal right", TitanType::COLOSSAL, "SwipeR", true, 20.0f},
+        {"colossal left", TitanType::COLOSSAL, "SwipeL", false, 20.0f},
+    };
+    for (const Sweep& sweep : sweeps)
+    {
+        SCOPED_TRACE(sweep.name);
+        Titan& titan = Spawn(sweep.type);
+        Animator& animator = *titan.m_Animator;
+        const CapsuleCollider& forearm = CapsuleOf(sweep.right ? titan.m_RightArm : titan.m_LeftArm);
+        animator.Evaluate(0.5f);
+        animator.SetTrigger(sweep.trigger);
+
+        // Points a character could stand on, a little inside the edge.
+        std::vector<Vector2> points;
+        for (float x = -sweep.arenaRadius; x <= sweep.arenaRadius; x += 1.5f)
+            for (float z = -sweep.arenaRadius; z <= sweep.arenaRadius; z += 1.5f)
+                if (x * x + z * z <= (sweep.arenaRadius - 0.5f) * (sweep.arenaRadius - 0.5f))
+                    points.push_back({x, z});
+        std::vector<bool> touched(points.size(), false);
+        // A character is about this wide around its middle.
+        const float characterRadius = 0.35f;
+
+        float firstLow = -1.0f, lastLow = -1.0f, firstLowX = 0.0f, lastLowX = 0.0f;
+        float minX = 1e9f, maxX = -1e9f;
+        for (float time = 0.0f; time < Swipe::c_Duration; time += c_Step)
+        {
+            animator.Evaluate(c_Step);
+            const Bounds bounds = forearm.bounds();
+            const bool low = bounds.max().y <= 1.25f && bounds.min().y >= 0.2f;
+            if (!low)
+                continue;
+            const Segment segment = WorldSegment(forearm);
+            if (firstLow < 0.0f)
+            {
+                firstLow = time;
+                firstLowX = bounds.center.x;
+            }
+            lastLow = time;
+            lastLowX = bounds.center.x;
+            minX = std::min(minX, bounds.min().x);
+            maxX = std::max(maxX, bounds.max().x);
+            for (size_t i = 0; i < points.size(); ++i)
+                if (DistanceOnFloor(points[i], segment.a, segment.b) <= segment.radius + characterRadius)
+                    touched[i] = true;
+        }
+        ASSERT_GE(firstLow, 0.0f) << "the forearm never lay low";
+        EXPECT_GT(lastLow - firstLow, 1.0f) << "a sweep, not a tap";
+        EXPECT_LT(minX, -sweep.arenaRadius);
+        EXPECT_GT(maxX, sweep.arenaRadius);
+        // The titan's right arm sweeps from its right (the world's -x) across to its left, and back for the left arm.
+        if (sweep.right)
+            EXPECT_LT(firstLowX, lastLowX);
+        else
+            EXPECT_GT(firstLowX, lastLowX);
+        int missed = 0;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (!touched[i])
+            {
+                ++missed;
+                ADD_FAILURE() << "no sweep over (" << points[i].x << ", " << points[i].y << ")";
+                if (missed > 5)
+                    break;
+            }
+    }
+    ExpectNoErrorsButTheMissingManager(log);
+}
+
+TEST_F(TitanContentTest, AfterTheSweepTheNormalTitanIsBackAtRestAndTheColossalOneStillStands)
+{
+    for (const TitanType type : {TitanType::NORMAL, TitanType::COLOSSAL})
+    {
+        Titan& titan = Spawn(type);
+        Animator& animator = *titan.m_Animator;
+        animator.Evaluate(c_Step);
+        animator.SetTrigger("SwipeR");
+        for (float time = 0.0f; time < Swipe::c_Duration; time += c_Step)
+            animator.Evaluate(c_Step);
+        EXPECT_EQ(animator.currentStateName(), type == TitanType::NORMAL ? "Idle" : "SwipeR");
+    }
+}
+
+TEST_F(TitanContentTest, TheColossalTitanVisiblyRisesToAttackAndSitsBackDown)
+{
+    Titan& titan = Spawn(TitanType::COLOSSAL);
+    Animator& animator = *titan.m_Animator;
+    // Biceps under torso under hips.
+    const Transform& hips = *titan.m_RightBiceps->transform().parent()->parent();
+    animator.Evaluate(c_Step);
+    const float seated = hips.position().y;
+    for (const char* rise : {"Smash", "SwipeRiseL", "SwipeRiseR"})
+    {
+        SCOPED_TRACE(rise);
+        animator.SetTrigger(rise);
+        for (float time = 0.0f; time < titan.m_RiseTime + 0.3f; time += c_Step)
+            animator.Evaluate(c_Step);
+        EXPECT_GT(hips.position().y, seated + 5.0f);
+        animator.SetTrigger("EndPattern");
+        for (float time = 0.0f; time < titan.m_SitTime + 0.5f; time += c_Step)
+            animator.Evaluate(c_Step);
+        EXPECT_EQ(animator.currentStateName(), "Idle");
+        EXPECT_NEAR(hips.position().y, seated, 0.5f);
+    }
+}
+
+TEST_F(TitanContentTest, AtRestTheTitanBreathesAndKeepsItsFistsWhereASmashReturnsThem)
+{
+    Titan& titan = Spawn(TitanType::NORMAL);
+    Animator& animator = *titan.m_Animator;
+    const Transform& torso = *titan.m_RightBiceps->transform().parent();
+    float low = 1e9f, high = -1e9f;
+    for (float time = 0.0f; time < 4.0f; time += c_Step)
+    {
+        animator.Evaluate(c_Step);
+        low = std::min(low, torso.position().y);
+        high = std::max(high, torso.position().y);
+        // A smash ends with the fist at the rest point and hands the arm back to the clip.
+        EXPECT_LT(Vector3::Distance(titan.m_RightHand->transform().position(), titan.m_BaseRightArmAttraction->position()), 0.3f);
+        EXPECT_LT(Vector3::Distance(titan.m_LeftHand->transform().position(), titan.m_BaseLeftArmAttraction->position()), 0.3f);
+    }
+    EXPECT_GT(high - low, 0.2f);
+    EXPECT_EQ(animator.currentStateName(), "Idle");
+}
+
+// A smash draws the fist to its point through the solver: every floor point a smash of either arm can
+// aim at must lie within the arm's reach, and so must the raised point it strikes from.
+TEST_F(TitanContentTest, EachFistReachesTheRaisedPointAndEveryPointOfItsHalfOfTheArena)
+{
+    struct Case
+    {
+        const char* name;
+        TitanType type;
+        float arenaRadius;
+    };
+    const Case cases[] = {{"normal", TitanType::NORMAL, 13.0f}, {"colossal", TitanType::COLOSSAL, 20.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Titan& titan = Spawn(c.type);
+        titan.m_Animator->Evaluate(c_Step);
+        for (FabrikSolver* solver : {titan.m_RightHand.get(), titan.m_LeftHand.get()})
+        {
+            const bool right = solver == titan.m_RightHand.get();
+            Transform& target = *solver->m_Target;
+            std::vector<Vector3> points = {(right ? titan.m_RightArmAttractionUp : titan.m_LeftArmAttractionUp)->position()};
+            // The titan's right arm strikes the world's -x half.
+            for (float x = 0.0f; x <= c.arenaRadius; x += 2.0f)
+                for (float z = -c.arenaRadius; z <= c.arenaRadius; z += 2.0f)
+                    if (x * x + z * z <= c.arenaRadius * c.arenaRadius)
+                        points.push_back({right ? -x : x, titan.m_CrashPointYOffset, z});
+            solver->SetEnabled(true);
+            for (const Vector3& point : points)
+            {
+                target.SetPosition(point);
+                solver->Solve();
+                EXPECT_LT(Vector3::Distance(solver->transform().position(), point), 0.5f)
+                    << (right ? "right" : "left") << " fist short of (" << point.x << ", " << point.y << ", " << point.z << ")";
+            }
+            solver->SetEnabled(false);
+        }
+    }
+}
+
+// At the bottom of a smash the hand's target sits 6 behind the smash object along the hand's direction;
+// the closed fist must then meet the floor, neither hovering over it nor buried in it.
+TEST_F(TitanContentTest, AtTheBottomOfASmashTheClosedFistMeetsTheFloor)
+{
+    for (const TitanType type : {TitanType::NORMAL, TitanType::COLOSSAL})
+    {
+        SCOPED_TRACE(type == TitanType::NORMAL ? "normal" : "colossal");
+        Titan& titan = Spawn(type);
+        titan.m_Animator->Evaluate(c_Step);
+        FabrikSolver& solver = *titan.m_RightHand;
+        solver.SetEnabled(true);
+        const Vector3 crash{-4.0f, titan.m_CrashPointYOffset, 2.0f};
+        for (int i = 0; i < 20; ++i)
+        {
+            solver.m_Target->SetPosition(crash - solver.GetDirection() * Smash::c_StrikeHandTargetOffset);
+            solver.Solve();
+        }
+        SkinnedMeshRenderer& hand = *titan.m_HandsBlendShape;
+        hand.SetBlendShapeWeight(hand.sharedMesh()->GetBlendShapeIndex("Fist"), 100.0f);
+        Mesh fist;
+        hand.BakeMesh(fist);
+        float lowest = 1e9f;
+        for (const Vector3& v : fist.vertices())
+            lowest = std::min(lowest, hand.transform().TransformPoint(v).y);
+        EXPECT_GT(lowest, -0.8f);
+        EXPECT_LT(lowest, 1.0f);
+    }
+}
