@@ -10,7 +10,7 @@ void RegisterContent()
     TemplateLibrary::Register(CharacterModelTemplate());
 
     SceneManager::Register("Boot", 0, BuildBootScene);
-    SceneManager::Register("Game", 1, BuildGameScene);
+    SceneManager::Register("Game", 1, [](World& _World) { BuildGameScene(_World); });
     SceneManager::Register("Showcase", 2, BuildShowcaseScene);
     SceneManager::Register("ShowcaseBench", 3, BuildShowcaseBenchScene);
 }

@@ -1,27 +1,26 @@
-#include "characters/VisualJoystick.h"
+#include "camera/MainCamera.h"
+#include "content/CameraRig.h"
 #include "content/CharacterModelTemplate.h"
 #include "content/CharacterTemplates.h"
+#include "content/GameInterface.h"
+#include "content/HazardTemplates.h"
 #include "content/LevelTemplates.h"
 #include "content/Scenes.h"
+#include "content/TitanTemplate.h"
+#include "core/AdsManager.h"
 #include "core/FSMManager.h"
 #include "core/GameManager.h"
 #include "core/SaveManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Sprite.h"
 #include "map/MapManager.h"
 #include "titan/ShockwaveManager.h"
 #include "util/FPSDisplayer.h"
 #include "util/PseudoPool.h"
 #include "util/RandomizePseudo.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -37,56 +36,27 @@ std::shared_ptr<const CustomPackages::PseudoPool> DefaultNamePool()
     return pool;
 }
 
-void BuildCameraAndLight(World& _World)
+// A level with its titan standing past the far edge: the normal titan on the normal levels, the
+// colossal one on the colossal level.
+Template WithTitan(const Template& _Level, TitanType _Type)
 {
-    GameObject& camera = _World.CreateGameObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.AddComponent<Camera>().SetFieldOfView(60.0f);
-    // High over the near edge, looking along +z at the arena and the titan's side.
-    camera.transform().SetPosition({0.0f, 50.0f, -42.0f});
-    camera.transform().LookAt(Vector3{0.0f, 0.0f, 0.0f});
-
-    GameObject& sun = _World.CreateGameObject("Sun");
-    sun.AddComponent<Light>().SetType(LightType::Directional);
-    // Warm light from the upper left.
-    sun.transform().SetRotation(Quaternion::Euler(55.0f, 35.0f, 0.0f));
+    const Template titan = TitanTemplate(_Type);
+    return Template(_Level.name(), [_Level, titan, _Type](World& _World) -> GameObject& {
+        GameObject& level = _Level.Build(_World);
+        GameObject& giant = titan.Build(_World);
+        giant.transform().SetParent(&level.transform());
+        const TitanPlacement place = TitanPlacementFor(_Type);
+        giant.transform().SetPosition(place.position);
+        giant.transform().SetRotation(place.rotation);
+        return level;
+    });
 }
 
-// The joystick over the lower two thirds of the screen: wherever the thumb lands, the base follows.
-void BuildJoystick(World& _World)
-{
-    GameObject& canvasObject = CreateUIObject(_World, "Canvas");
-    canvasObject.AddComponent<Canvas>();
-    _World.CreateGameObject("EventSystem").AddComponent<EventSystem>();
-
-    GameObject& area = CreateUIObject(_World, "JoystickArea", &canvasObject.transform());
-    RectTransform& areaRect = RectTransform::Require(area);
-    areaRect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.66f});
-    areaRect.Stretch();
-    GameObject& base = CreateUIObject(_World, "Base", &area.transform());
-    RectTransform& baseRect = RectTransform::Require(base);
-    baseRect.SetSizeDelta({280.0f, 280.0f});
-    baseRect.SetAnchoredPosition({0.0f, -300.0f});
-    Image& baseImage = base.AddComponent<Image>();
-    baseImage.SetSprite(UISprites::Circle(280.0f));
-    baseImage.SetColor(Color(1.0f, 1.0f, 1.0f, 0.35f));
-    GameObject& knob = CreateUIObject(_World, "Knob", &base.transform());
-    RectTransform::Require(knob).SetSizeDelta({130.0f, 130.0f});
-    Image& knobImage = knob.AddComponent<Image>();
-    knobImage.SetSprite(UISprites::Circle(130.0f));
-    knobImage.SetColor(Color(1.0f, 1.0f, 1.0f, 0.9f));
-    CustomPackages::VisualJoystick& joystick = area.AddComponent<CustomPackages::VisualJoystick>();
-    joystick.m_ContainerTr = &baseRect;
-    joystick.m_DotTr = RectTransform::Of(knob);
-    joystick.m_Amplitude = 110.0f;
-}
-
-void BuildMatch(World& _World)
+void BuildMatch(World& _World, const GameSceneSettings& _Settings)
 {
     // The wave manager and the entity map come before the match manager: its characters look them up.
     _World.CreateGameObject("MapManager").AddComponent<BrindlePackages::Tech::MapManager>();
-    _World.CreateGameObject("ShockwaveManager").AddComponent<ShockwaveManager>().m_WaveParticle =
-        ShockwaveDustTemplate();
+    _World.CreateGameObject("ShockwaveManager").AddComponent<ShockwaveManager>().m_WaveParticle = WaveDustTemplate();
 
     const CharacterTuning& characters = LoadedCharacterTuning();
     // The scene builds before any Awake runs, so the match manager is wired before it builds the match.
@@ -94,21 +64,30 @@ void BuildMatch(World& _World)
     match.m_CharacterModel = CharacterModelTemplate();
     match.m_PlayerPrefab = PlayerTemplate(characters);
     match.m_IAPrefab = IATemplate(characters);
-    match.m_IACount = characters.m_BotCount;
-    match.m_Levels = LevelTemplates();
-    match.m_ColossalLevel = ColossalLevelTemplate();
+    match.m_IACount = _Settings.botCount >= 0 ? _Settings.botCount : characters.m_BotCount;
+    LevelsTuning levels = LoadLevelsTuning();
+    levels.m_SpawnCount = std::max(levels.m_SpawnCount, match.m_IACount + 1);
+    for (const Template& level : LevelTemplates(levels))
+        match.m_Levels.push_back(WithTitan(level, TitanType::NORMAL));
+    match.m_ColossalLevel = WithTitan(ColossalLevelTemplate(levels), TitanType::COLOSSAL);
+    match.m_RockPrefabs = RockTemplates();
+    match.m_MeteorPrefabs = MeteorTemplates();
 }
 } // namespace
 
 // The game scene: the managers, the arena and the interface of one match.
-void BuildGameScene(World& _World)
+void BuildGameScene(World& _World) { BuildGameScene(_World, GameSceneSettings{}); }
+
+void BuildGameScene(World& _World, const GameSceneSettings& _Settings)
 {
     _World.CreateGameObject("SaveManager").AddComponent<SaveManager>();
+    _World.CreateGameObject("AdsManager").AddComponent<Corvatool::AdsManager>();
     _World.CreateGameObject("RandomizePseudo").AddComponent<CustomPackages::RandomizePseudo>().m_DefaultPool =
         DefaultNamePool();
-    BuildCameraAndLight(_World);
-    BuildJoystick(_World);
-    BuildMatch(_World);
+    BuildCameraRig(_World);
+    BuildMatch(_World, _Settings);
+    // Before the phase machine: the interface hears its first announcement.
+    BuildGameInterface(_World);
     _World.CreateGameObject("FPS").AddComponent<CustomPackages::FPSDisplayer>();
     // Last: its first announcement (MAIN_MENU) comes once everything above is built and subscribed.
     _World.CreateGameObject("FSMManager").AddComponent<FSMManager>();
@@ -116,10 +95,13 @@ void BuildGameScene(World& _World)
 
 void SkipToMatch()
 {
-    // As if play had been pressed and the camera had glided in.
+    // As if play had been pressed and the camera had glided in: the glide would hand the match over a
+    // second time.
     if (FSMManager* machine = FSMManager::Instance())
     {
         machine->ChangePhase(GamePhase::TRANSITION);
+        if (MainCamera* camera = MainCamera::Instance())
+            camera->StopAllSequences();
         machine->ChangePhase(GamePhase::GAME);
     }
 }

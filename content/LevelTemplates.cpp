@@ -383,9 +383,9 @@ LevelLayout ColossalLevelLayout(const LevelsTuning& _Tuning)
     return LayOutLevel(RoundPlan("Colossal", _Tuning.m_Colossal, _Tuning));
 }
 
-std::vector<Template> LevelTemplates()
+std::vector<Template> LevelTemplates(const LevelsTuning& _Tuning)
 {
-    const auto tuning = std::make_shared<const LevelsTuning>(LoadLevelsTuning());
+    const auto tuning = std::make_shared<const LevelsTuning>(_Tuning);
     std::vector<Template> templates;
     for (LevelLayout& layout : LevelLayouts(*tuning))
         templates.push_back(MakeTemplate(std::move(layout), tuning));
@@ -394,8 +394,12 @@ std::vector<Template> LevelTemplates()
     return templates;
 }
 
-Template ColossalLevelTemplate()
+Template ColossalLevelTemplate(const LevelsTuning& _Tuning)
 {
-    const auto tuning = std::make_shared<const LevelsTuning>(LoadLevelsTuning());
+    const auto tuning = std::make_shared<const LevelsTuning>(_Tuning);
     return MakeTemplate(ColossalLevelLayout(*tuning), tuning);
 }
+
+std::vector<Template> LevelTemplates() { return LevelTemplates(LoadLevelsTuning()); }
+
+Template ColossalLevelTemplate() { return ColossalLevelTemplate(LoadLevelsTuning()); }

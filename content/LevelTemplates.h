@@ -18,6 +18,9 @@
 std::vector<Template> LevelTemplates();
 // The bigger arena of the colossal titan.
 Template ColossalLevelTemplate();
+// The same from given tuning (more spawn places for a crowded simulation, for example).
+std::vector<Template> LevelTemplates(const LevelsTuning& _Tuning);
+Template ColossalLevelTemplate(const LevelsTuning& _Tuning);
 
 // The ground plans the templates build, from the tuning given (for tools and tests): the normal
 // levels Round, Square, Cross, Ring, Islands, and the colossal one.

@@ -4,6 +4,13 @@ class World;
 
 void BuildBootScene(World& _World);
 void BuildGameScene(World& _World);
+
+// What a simulation may change in the game scene.
+struct GameSceneSettings
+{
+    int botCount = -1; // the tuning's when negative; the levels then offer a spawn place for each
+};
+void BuildGameScene(World& _World, const GameSceneSettings& _Settings);
 void BuildShowcaseScene(World& _World);
 void BuildShowcaseBenchScene(World& _World);
 

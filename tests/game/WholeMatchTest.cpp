@@ -48,9 +48,10 @@ TEST_F(GameSceneFixture, AWholeMatchPlaysToItsEndWithAConsistentRanking)
     ASSERT_TRUE(ended) << Alive() << " characters still alive after 600 s";
     EXPECT_EQ(Alive(), 1);
 
-    // Let the ranking refresh catch up with the last death.
-    driver.StepSeconds(0.5f);
-    const std::vector<Ref<Character>>& sorted = match().characters();
+    // The ranking as the manager sorts it: the one left first, then the dead from the latest death back.
+    std::vector<Ref<Character>> sorted = match().characters();
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Ref<Character>& _A, const Ref<Character>& _B) { return _A->GetRanking() < _B->GetRanking(); });
     ASSERT_EQ(sorted.size(), 8u);
     EXPECT_FALSE(sorted.front()->IsDead()) << "the one left heads the ranking";
     EXPECT_EQ(sorted.front().get(), match().GetWinner());
@@ -65,6 +66,10 @@ TEST_F(GameSceneFixture, AWholeMatchPlaysToItsEndWithAConsistentRanking)
         }
     }
     EXPECT_EQ(ranks, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+    // The end screen's ranking shows the death that ended the match.
+    driver.Step();
+    for (size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(match().characters()[i], sorted[i]) << "slot " << i;
 
     const bool userWon = !match().GetPlayer()->IsDead();
     EXPECT_EQ(phase(), userWon ? GamePhase::PRE_VICTORY : (phase() == GamePhase::PENDING_FAILURE

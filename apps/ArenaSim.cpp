@@ -1,0 +1,336 @@
+#include "apps/ArenaSim.h"
+
+#include "apps/SimAutopilot.h"
+#include "characters/Character.h"
+#include "characters/Player.h"
+#include "content/Content.h"
+#include "content/GameSystems.h"
+#include "content/Scenes.h"
+#include "core/AdsManager.h"
+#include "core/FSMManager.h"
+#include "core/GameManager.h"
+#include "core/SaveManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/headless/HeadlessDriver.h"
+#include "engine/store/Store.h"
+#include "ui/EndView.h"
+#include "ui/MainMenuView.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <sstream>
+
+namespace
+{
+// Seconds of game time the end screen is left before continue: the reward bursts land meanwhile.
+constexpr float c_EndScreenSeconds = 4.0f;
+constexpr float c_SceneReadySeconds = 5.0f;
+
+bool ReadNumber(const char* _Text, double& _Out)
+{
+    char* end = nullptr;
+    _Out = std::strtod(_Text, &end);
+    return end != _Text && *end == '\0';
+}
+
+class TemporaryFolder
+{
+public:
+    std::filesystem::path Create()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "arena-sim-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_Path = pattern;
+        return m_Path;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code error;
+        if (!m_Path.empty())
+            std::filesystem::remove_all(m_Path, error);
+    }
+
+private:
+    std::filesystem::path m_Path;
+};
+
+bool InGameScene() { return SceneManager::activeSceneName() == "Game" && GameManager::Instance() && FSMManager::Instance(); }
+
+GamePhase Phase() { return FSMManager::Instance()->CurrentPhase(); }
+
+int Alive(const GameManager& _Match)
+{
+    int alive = 0;
+    for (const Ref<Character>& c : _Match.characters())
+        alive += c && !c->IsDead();
+    return alive;
+}
+
+// The match is decided; after the user's death it ends once one character is left, or none: the user
+// may die leaving a single bot, which then has nobody left to outlast.
+bool IsOutcome(GamePhase _Phase)
+{
+    return _Phase == GamePhase::PRE_FAILURE || _Phase == GamePhase::PRE_VICTORY ||
+           (_Phase == GamePhase::PENDING_FAILURE && Alive(*GameManager::Instance()) <= 1);
+}
+
+// The menu's play button, or what it does when the scene has no menu.
+void PressPlay()
+{
+    if (MainMenuView* menu = MainMenuView::Instance())
+    {
+        menu->OnPlayButton();
+        return;
+    }
+    if (Corvatool::AdsManager* ads = Corvatool::AdsManager::Instance())
+        ads->ShowFS();
+    FSMManager::Instance()->ChangePhase(GamePhase::TRANSITION);
+}
+
+// The end screen's continue button, or what it does.
+void PressContinue()
+{
+    if (EndView* end = EndView::Instance())
+    {
+        end->OnContinueButton();
+        return;
+    }
+    SceneManager::LoadScene("Game");
+}
+
+int UserRank(const GameManager& _Match)
+{
+    const Player* player = _Match.GetPlayer();
+    if (!player || !player->IsDead())
+        return 1;
+    // A dead character ranks behind everyone alive after its death.
+    return player->GetRanking() + 1;
+}
+} // namespace
+
+bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Error)
+{
+    for (int i = 1; i < _Argc; ++i)
+    {
+        const std::string arg = _Argv[i];
+        const auto value = [&](double _Min, double _Max, double& _Number) {
+            if (i + 1 >= _Argc)
+            {
+                _Error = arg + " needs a value";
+                return false;
+            }
+            const char* text = _Argv[++i];
+            if (!ReadNumber(text, _Number) || _Number < _Min || _Number > _Max)
+            {
+                std::ostringstream out;
+                out << arg << ": expected a number from " << _Min << " to " << _Max << ", got \"" << text << "\"";
+                _Error = out.str();
+                return false;
+            }
+            return true;
+        };
+        double number = 0.0;
+        if (arg == "--help" || arg == "-h")
+            _Out.help = true;
+        else if (arg == "--bench")
+            _Out.bench = true;
+        else if (arg == "--matches")
+        {
+            if (!value(1, 100000, number))
+                return false;
+            _Out.matches = static_cast<int>(number);
+        }
+        else if (arg == "--seed")
+        {
+            if (!value(0, 4294967295.0, number))
+                return false;
+            _Out.seed = static_cast<uint32_t>(number);
+        }
+        else if (arg == "--bots")
+        {
+            // A level offers at most 64 spawn places.
+            if (!value(1, 63, number))
+                return false;
+            _Out.bots = static_cast<int>(number);
+        }
+        else if (arg == "--max-match-seconds")
+        {
+            if (!value(1, 86400, number))
+                return false;
+            _Out.maxMatchSeconds = static_cast<float>(number);
+        }
+        else if (arg == "--data-dir")
+        {
+            if (i + 1 >= _Argc)
+            {
+                _Error = arg + " needs a folder";
+                return false;
+            }
+            _Out.dataDir = _Argv[++i];
+        }
+        else
+        {
+            _Error = "unknown argument \"" + arg + "\" (see --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string SimHelpText()
+{
+    return "usage: arena-sim [options]\n"
+           "Plays whole matches of the game headless, with an autopilot on the user's character.\n"
+           "  --matches N            matches to play (default 1)\n"
+           "  --seed S               random seed (default 1): the same seed prints the same lines\n"
+           "  --bots K               bots per match (default 7)\n"
+           "  --data-dir DIR         saved progress here (default: a fresh temporary folder, removed after)\n"
+           "  --max-match-seconds T  game seconds before a match counts as unfinished (default 300)\n"
+           "  --bench                frame costs with 7 and with 50 bots\n"
+           "  --help                 this text\n";
+}
+
+std::string FormatMatchLine(const MatchResult& _Result)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "match %3d  level %-9s %-10s rank %d/%d  kills %d  %6.1f s  currency %d",
+                  _Result.index, _Result.level.c_str(),
+                  !_Result.finished ? "unfinished" : (_Result.victory ? "victory" : "defeat"), _Result.rank,
+                  _Result.characters, _Result.kills, static_cast<double>(_Result.seconds), _Result.currency);
+    return line;
+}
+
+std::string FormatSummary(const std::vector<MatchResult>& _Results)
+{
+    int victories = 0, defeats = 0, unfinished = 0, kills = 0;
+    double seconds = 0.0;
+    for (const MatchResult& r : _Results)
+    {
+        victories += r.finished && r.victory;
+        defeats += r.finished && !r.victory;
+        unfinished += !r.finished;
+        kills += r.kills;
+        seconds += r.seconds;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%zu matches: %d victories, %d defeats, %d unfinished; %d kills; mean length %.1f s; currency %d",
+                  _Results.size(), victories, defeats, unfinished, kills,
+                  _Results.empty() ? 0.0 : seconds / static_cast<double>(_Results.size()),
+                  _Results.empty() ? 0 : _Results.back().currency);
+    return line;
+}
+
+ArenaSim::ArenaSim(const SimOptions& _Options) : m_Options(_Options) {}
+
+void ArenaSim::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
+{
+    if (_NewPhase == GamePhase::GAME && !m_Playing)
+    {
+        m_Playing = true;
+        m_PlayStartTime = Time::time();
+    }
+}
+
+bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, FrameCosts* _Costs)
+{
+    TemporaryFolder temporary;
+    const std::filesystem::path dataDir = m_Options.dataDir.empty() ? temporary.Create() : std::filesystem::path(m_Options.dataDir);
+    if (dataDir.empty() || !Store::Open(dataDir))
+    {
+        std::fprintf(stderr, "arena-sim: cannot open the saved progress in \"%s\"\n", dataDir.string().c_str());
+        return false;
+    }
+    RegisterContent();
+    // The game scene with the simulation's number of bots.
+    const GameSceneSettings settings{m_Options.bots};
+    SceneManager::Register("Game", 1, [settings](World& _World) { BuildGameScene(_World, settings); });
+
+    bool ok = true;
+    {
+        HeadlessDriver driver(m_Options.seed);
+        InstallGameSystems(driver.world());
+        FSMManager::onGamePhaseChanged.Add(this, &ArenaSim::OnGamePhaseChanged);
+        SimAutopilot autopilot;
+        const auto step = [&] {
+            if (!_Costs)
+            {
+                driver.Step();
+                return;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            driver.Step();
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            _Costs->wallSeconds += wall;
+            _Costs->simulatedSeconds += driver.frameTime();
+            _Costs->microseconds.push_back(static_cast<float>(wall * 1e6));
+        };
+        const auto runFor = [&](float _Seconds, const std::function<bool()>& _Done) {
+            const float end = Time::time() + _Seconds;
+            while (Time::time() < end)
+            {
+                if (_Done && _Done())
+                    return true;
+                step();
+            }
+            return _Done ? _Done() : true;
+        };
+
+        driver.LoadScene("Boot");
+        for (int index = 1; index <= m_Options.matches && ok; ++index)
+        {
+            if (!runFor(c_SceneReadySeconds, [] { return InGameScene() && Phase() == GamePhase::MAIN_MENU; }))
+            {
+                std::fprintf(stderr, "arena-sim: the game scene did not reach the main menu\n");
+                ok = false;
+                break;
+            }
+            MatchResult result;
+            result.index = index;
+            result.level = GameManager::Instance()->levelObject() ? GameManager::Instance()->levelObject()->name() : "?";
+            result.characters = static_cast<int>(GameManager::Instance()->characters().size());
+            m_Playing = false;
+            PressPlay();
+            // The camera's glide hands the match over; then the autopilot plays until the outcome.
+            runFor(c_SceneReadySeconds, [this] { return m_Playing; });
+            const bool finished = runFor(m_Options.maxMatchSeconds, [&] {
+                if (IsOutcome(Phase()))
+                    return true;
+                autopilot.Update(driver);
+                return false;
+            });
+            autopilot.Release(driver);
+            GameManager& match = *GameManager::Instance();
+            result.finished = finished && IsOutcome(Phase());
+            result.victory = Phase() == GamePhase::PRE_VICTORY;
+            result.seconds = Time::time() - m_PlayStartTime;
+            result.kills = match.killCount();
+            result.rank = UserRank(match);
+            if (result.finished)
+            {
+                runFor(c_EndScreenSeconds, nullptr);
+                PressContinue();
+            }
+            else
+                SceneManager::LoadScene("Game");
+            const SaveManager* save = SaveManager::Instance();
+            result.currency = save ? save->GetCurrency() : 0;
+            result.levelRotation = save ? save->GetLevelRotation() : 0;
+            result.winStreak = save ? save->GetWinStreak() : 0;
+            m_Results.push_back(result);
+            if (_OnMatch)
+                _OnMatch(result);
+            step(); // the reload takes effect at the end of this frame
+        }
+        FSMManager::onGamePhaseChanged.Remove(this, &ArenaSim::OnGamePhaseChanged);
+        driver.world().Quit();
+    }
+    Store::Close();
+    return ok;
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include "core/GamePhase.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Whole matches of the real game, headless: boot, the main menu, play, the match with an autopilot on
+// the user's character, the end screen and continue, over and over.
+struct SimOptions
+{
+    int matches = 1;
+    uint32_t seed = 1;
+    int bots = 7;
+    std::string dataDir;           // a fresh temporary folder when empty, removed afterwards
+    float maxMatchSeconds = 300.0f; // game seconds before a match counts as unfinished
+    bool bench = false;
+    bool help = false;
+};
+
+// Parses the command line; false with a message naming the bad argument.
+bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Error);
+std::string SimHelpText();
+
+struct MatchResult
+{
+    int index = 0;
+    std::string level;
+    bool finished = false;
+    bool victory = false;
+    int rank = 0;       // 1 is the winner
+    int characters = 0; // in the match
+    int kills = 0;
+    float seconds = 0.0f; // of game time, from the start of play to the outcome
+    int currency = 0;     // saved, once the match's rewards have landed
+    int levelRotation = 0;
+    int winStreak = 0;
+};
+
+// One line per match, as the simulator prints it.
+std::string FormatMatchLine(const MatchResult& _Result);
+std::string FormatSummary(const std::vector<MatchResult>& _Results);
+
+struct FrameCosts
+{
+    double simulatedSeconds = 0.0;
+    double wallSeconds = 0.0;
+    std::vector<float> microseconds; // one entry a frame
+};
+
+class ArenaSim
+{
+public:
+    explicit ArenaSim(const SimOptions& _Options);
+
+    // Runs the matches, reporting each as it ends; false when the game could not be set up.
+    bool Run(const std::function<void(const MatchResult&)>& _OnMatch, FrameCosts* _Costs = nullptr);
+    const std::vector<MatchResult>& results() const { return m_Results; }
+
+private:
+    void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
+
+    SimOptions m_Options;
+    std::vector<MatchResult> m_Results;
+    float m_PlayStartTime = 0.0f;
+    bool m_Playing = false;
+};

@@ -1,0 +1,57 @@
+#include "apps/ArenaSim.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+namespace
+{
+void PrintCosts(const char* _Label, FrameCosts& _Costs)
+{
+    std::vector<float>& us = _Costs.microseconds;
+    if (us.empty())
+        return;
+    std::sort(us.begin(), us.end());
+    const auto at = [&](double _Fraction) { return us[static_cast<size_t>(_Fraction * static_cast<double>(us.size() - 1))]; };
+    std::printf("%s: %.0f simulated s per wall s; frame median %.0f us, p99 %.0f us, worst %.0f us (%zu frames)\n",
+                _Label, _Costs.simulatedSeconds / std::max(_Costs.wallSeconds, 1e-9), static_cast<double>(at(0.5)),
+                static_cast<double>(at(0.99)), static_cast<double>(us.back()), us.size());
+}
+} // namespace
+
+int main(int _Argc, char** _Argv)
+{
+    SimOptions options;
+    std::string error;
+    if (!ParseSimOptions(_Argc, _Argv, options, error))
+    {
+        std::cerr << "arena-sim: " << error << "\n";
+        return 2;
+    }
+    if (options.help)
+    {
+        std::cout << SimHelpText();
+        return 0;
+    }
+    const auto print = [](const MatchResult& _Result) { std::printf("%s\n", FormatMatchLine(_Result).c_str()); };
+    if (options.bench)
+    {
+        for (const int bots : {7, 50})
+        {
+            SimOptions run = options;
+            run.bots = bots;
+            FrameCosts costs;
+            ArenaSim sim(run);
+            if (!sim.Run(nullptr, &costs))
+                return 1;
+            const std::string label = std::to_string(bots) + " bots, " + std::to_string(run.matches) + " matches";
+            PrintCosts(label.c_str(), costs);
+        }
+        return 0;
+    }
+    ArenaSim sim(options);
+    if (!sim.Run(print))
+        return 1;
+    std::printf("%s\n", FormatSummary(sim.results()).c_str());
+    return 0;
+}

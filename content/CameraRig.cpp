@@ -1,0 +1,86 @@
+#include "content/CameraRig.h"
+
+#include "camera/MainCamera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Renderer.h"
+#include "ui/CurrencyBlaster.h"
+
+namespace
+{
+// How far ahead of the camera each burst bursts: where the user's character stands in the match
+// pose, and where the winner stands in the end pose.
+constexpr float c_KillBlastDepth = 14.0f;
+constexpr float c_EndBlastDepth = 9.0f;
+
+CurrencyBlaster& AddBlaster(World& _World, Transform& _Camera, const char* _Name, float _Depth, float _Spread)
+{
+    GameObject& go = _World.CreateGameObject(_Name, &_Camera);
+    go.transform().SetLocalPosition({0.0f, 0.0f, _Depth});
+    CurrencyBlaster& blaster = go.AddComponent<CurrencyBlaster>();
+    blaster.m_CurrencyPrefab = CoinTemplate();
+    blaster.m_BlastRadiusRange = {_Spread * 0.5f, _Spread};
+    blaster.m_MovementDuration = 0.45f;
+    blaster.m_FlipCountRange = {1, 4};
+    blaster.m_PauseDuration = 0.35f;
+    blaster.m_CornerMovementDuration = 0.7f;
+    return blaster;
+}
+} // namespace
+
+Template CoinTemplate()
+{
+    static const Template coin("Coin", [](World& _World) -> GameObject& {
+        static const MeshPtr face = Primitives::Cylinder(0.32f, 0.08f, 14);
+        static const MeshPtr rim = Primitives::Cylinder(0.36f, 0.06f, 14);
+        static const MaterialPtr gold = Material::Create("Toon", Color::FromBytes(255, 200, 40));
+        static const MaterialPtr darkGold = Material::Create("Toon", Color::FromBytes(214, 142, 20));
+        GameObject& root = _World.CreateGameObject("Coin");
+        // Stood on its edge, facing the camera, so that the spin about y shows it turning.
+        GameObject& body = _World.CreateGameObject("Face", &root.transform());
+        body.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+        body.AddComponent<MeshFilter>().SetSharedMesh(face);
+        body.AddComponent<MeshRenderer>().SetSharedMaterial(gold);
+        GameObject& edge = _World.CreateGameObject("Rim", &body.transform());
+        edge.AddComponent<MeshFilter>().SetSharedMesh(rim);
+        edge.AddComponent<MeshRenderer>().SetSharedMaterial(darkGold);
+        return root;
+    });
+    return coin;
+}
+
+GameObject& BuildCameraRig(World& _World)
+{
+    GameObject& go = _World.CreateGameObject("Main Camera");
+    go.SetTag("MainCamera");
+    Camera& camera = go.AddComponent<Camera>();
+    camera.SetFieldOfView(50.0f);
+    camera.SetFarClipPlane(400.0f);
+    MainCamera& rig = go.AddComponent<MainCamera>();
+    rig.m_Camera = &camera;
+    // Behind and above the user's character, looking along +z towards the titan: the floor ahead and
+    // the giant read well on a portrait screen.
+    rig.m_MainMenuOffset = {0.0f, 4.5f, -9.0f};
+    rig.m_MainMenuRot = {18.0f, 0.0f, 0.0f};
+    rig.m_ShopOffset = {0.0f, 2.2f, -5.0f};
+    rig.m_ShopRot = {12.0f, 0.0f, 0.0f};
+    rig.m_TransitionDuration = 1.2f;
+    rig.m_InGameOffset = {0.0f, 11.0f, -9.0f};
+    rig.m_InGameRot = {50.0f, 0.0f, 0.0f};
+    rig.m_PendingFailureOffset = {0.0f, 42.0f, -40.0f};
+    rig.m_PendingFailureRot = {45.0f, 0.0f, 0.0f};
+    rig.m_EndOffset = {0.0f, 4.0f, -8.0f};
+    rig.m_EndRot = {20.0f, 0.0f, 0.0f};
+    rig.m_KillCurrencyBlaster = &AddBlaster(_World, go.transform(), "KillBlaster", c_KillBlastDepth, 2.5f);
+    rig.m_EndCurrencyBlaster = &AddBlaster(_World, go.transform(), "EndBlaster", c_EndBlastDepth, 2.0f);
+
+    GameObject& sun = _World.CreateGameObject("Sun");
+    sun.AddComponent<Light>().SetType(LightType::Directional);
+    // Warm light from the upper left.
+    sun.transform().SetRotation(Quaternion::Euler(55.0f, 35.0f, 0.0f));
+    return go;
+}
