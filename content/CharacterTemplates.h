@@ -24,8 +24,8 @@ struct CharacterTuning
     float m_DistanceToJump = 2.0f;
     float m_DistanceToPrepareSwipeJump = 8.0f;
     float m_DistanceToSwipeJump = 3.0f;
-    float m_LabelHeight = 2.5f;  // of the name over the feet
-    int m_LabelFontSize = 60;    // interface units; the label shows 0.01 m a unit
+    float m_LabelHeight = 2.4f;  // of the name over the feet
+    int m_LabelFontSize = 42;    // interface units; the label shows 0.01 m a unit
     int m_BotCount = 7;          // bots in a match
 
     template <class V>
