@@ -208,7 +208,7 @@ std::string FormatMatchLine(const MatchResult& _Result)
 
 std::string FormatSummary(const std::vector<MatchResult>& _Results)
 {
-    int victories = 0, defeats = 0, unfinished = 0, kills = 0;
+    int victories = 0, defeats = 0, unfinished = 0, kills = 0, waves = 0, arms = 0, falls = 0;
     double seconds = 0.0;
     for (const MatchResult& r : _Results)
     {
@@ -217,11 +217,15 @@ std::string FormatSummary(const std::vector<MatchResult>& _Results)
         unfinished += !r.finished;
         kills += r.kills;
         seconds += r.seconds;
+        waves += r.deathsByWave;
+        arms += r.deathsByArm;
+        falls += r.deathsByFall;
     }
     char line[256];
     std::snprintf(line, sizeof line,
-                  "%zu matches: %d victories, %d defeats, %d unfinished; %d kills; mean length %.1f s; currency %d",
-                  _Results.size(), victories, defeats, unfinished, kills,
+                  "%zu matches: %d victories, %d defeats, %d unfinished; %d kills; deaths %d by wave, %d by arm, %d by "
+                  "fall; mean length %.1f s; currency %d",
+                  _Results.size(), victories, defeats, unfinished, kills, waves, arms, falls,
                   _Results.empty() ? 0.0 : seconds / static_cast<double>(_Results.size()),
                   _Results.empty() ? 0 : _Results.back().currency);
     return line;
@@ -312,6 +316,12 @@ bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, Fram
             result.seconds = Time::time() - m_PlayStartTime;
             result.kills = match.killCount();
             result.rank = UserRank(match);
+            for (const Ref<Character>& c : match.characters())
+            {
+                result.deathsByWave += c && c->deathCause() == Character::DeathCause::WAVE;
+                result.deathsByArm += c && c->deathCause() == Character::DeathCause::ARM;
+                result.deathsByFall += c && c->deathCause() == Character::DeathCause::FALL;
+            }
             if (result.finished)
             {
                 runFor(c_EndScreenSeconds, nullptr);

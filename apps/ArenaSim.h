@@ -36,6 +36,7 @@ struct MatchResult
     int currency = 0;     // saved, once the match's rewards have landed
     int levelRotation = 0;
     int winStreak = 0;
+    int deathsByWave = 0, deathsByArm = 0, deathsByFall = 0;
 };
 
 // One line per match, as the simulator prints it.

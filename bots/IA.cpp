@@ -62,7 +62,10 @@ void IA::OnTriggerEnter(Collider& _Other)
     if (Vector3::Angle(transform().forward(), toArm) < c_ArmJumpAngle)
         Jump();
     else
+    {
+        m_DeathCause = DeathCause::ARM;
         Die(ThrowDirection(arm - transform().position()));
+    }
 }
 
 void IA::RandomizeBehaviour()

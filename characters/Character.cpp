@@ -215,6 +215,7 @@ void Character::OnJumpEnded()
         return;
     }
     // Off the floor: fall outwards, away from the nearest walkable point; with none near, straight up.
+    m_DeathCause = DeathCause::FALL;
     if (NavMesh::SamplePosition(ground, hit, c_FallSampleDistance, NavMesh::AllAreas))
         Die(ThrowDirection(BodyPosition() - hit.position));
     else
@@ -233,13 +234,19 @@ void Character::LateUpdate()
         return;
     Vector3 wavePos = Vector3::zero();
     if (m_ShockwaveManager->IsPositionInWaves(BodyPosition(), wavePos))
+    {
+        m_DeathCause = DeathCause::WAVE;
         Die(ThrowDirection(BodyPosition() - wavePos));
+    }
 }
 
 void Character::OnTriggerEnter(Collider& _Other)
 {
     if (_Other.gameObject().CompareTag("Death"))
+    {
+        m_DeathCause = DeathCause::ARM;
         Die(ThrowDirection(_Other.transform().position() - transform().position()));
+    }
 }
 
 void Character::Die(Vector3 _Direction)

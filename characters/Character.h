@@ -76,6 +76,15 @@ public:
     Color GetCharacterColor() const { return m_Color; }
     int GetRanking() const { return m_Ranking; }
     bool IsDead() const { return m_IsDead; }
+    // What killed the character, for the simulator's and the tests' tallies.
+    enum class DeathCause
+    {
+        NONE,
+        WAVE, // caught by a ground wave
+        ARM,  // touched by a titan's arm
+        FALL, // came down off the walkable floor
+    };
+    DeathCause deathCause() const { return m_IsDead ? m_DeathCause : DeathCause::NONE; }
 
     // Read-outs for the views and tests.
     bool isPlaying() const { return m_IsPlaying; }
@@ -120,6 +129,7 @@ protected:
     bool m_IsJumping = false;
     bool m_IsBumping = false;
     bool m_IsDead = false;
+    DeathCause m_DeathCause = DeathCause::NONE;
 
 private:
     void AdvanceJump();

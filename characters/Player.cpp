@@ -151,6 +151,9 @@ void Player::AutoJump()
         if (Vector3::Angle(forward, toArm) < c_ArmJumpAngle)
             Jump();
         else
+        {
+            m_DeathCause = DeathCause::ARM;
             Die(ThrowDirection(arm - transform().position()));
+        }
     }
 }

@@ -76,6 +76,18 @@ TEST_F(GameSceneFixture, AWholeMatchPlaysToItsEndWithAConsistentRanking)
                                                                ? GamePhase::PENDING_FAILURE
                                                                : GamePhase::PRE_FAILURE));
     EXPECT_EQ(match().endHeaderText(), userWon ? "Victory!" : "Eliminated!");
-    std::printf("match over after %.1f s of game time, user %s, %d kills\n", Time::time(), userWon ? "won" : "lost",
-                match().killCount());
+    // Every death has its cause: the titan's waves and arms, and falls off the floor.
+    int waves = 0, arms = 0, falls = 0;
+    for (const Ref<Character>& c : sorted)
+    {
+        if (!c->IsDead())
+            continue;
+        EXPECT_NE(c->deathCause(), Character::DeathCause::NONE);
+        waves += c->deathCause() == Character::DeathCause::WAVE;
+        arms += c->deathCause() == Character::DeathCause::ARM;
+        falls += c->deathCause() == Character::DeathCause::FALL;
+    }
+    EXPECT_EQ(waves + arms + falls, 7);
+    std::printf("match over after %.1f s of game time, user %s, %d kills; deaths: %d by wave, %d by arm, %d by fall\n",
+                Time::time(), userWon ? "won" : "lost", match().killCount(), waves, arms, falls);
 }
