@@ -1,40 +1,17 @@
 #include "content/TitanTuning.h"
 
+#include "content/TuningCheck.h"
 #include "engine/assets/Tuning.h"
-#include "engine/core/Log.h"
-
-#include <cmath>
-#include <sstream>
 
 namespace
 {
-std::string Describe(float _Value)
-{
-    std::ostringstream out;
-    out << _Value;
-    return out.str();
-}
+std::string Describe(float _Value) { return TuningCheck::Describe(_Value); }
 
-// Checks values against ranges; outside one (or not a number) the value goes back to the built-in one.
-class Checker
+// The titan's checks add the body's rules to the common ones.
+class Checker : public TuningCheck
 {
 public:
-    explicit Checker(const std::string& _File) : m_File(_File) {}
-
-    void Range(const std::string& _Field, float& _Value, float _BuiltIn, float _Min, float _Max) const
-    {
-        if (std::isfinite(_Value) && _Value >= _Min && _Value <= _Max)
-            return;
-        Log::Error("Tuning file " + m_File + ": " + _Field + ": expected a value from " + Describe(_Min) + " to " +
-                   Describe(_Max) + ", got " + Describe(_Value) + "; keeping the built-in value " + Describe(_BuiltIn));
-        _Value = _BuiltIn;
-    }
-
-    // A relation between fields that does not hold; the caller puts the fields back.
-    void Relation(const std::string& _What, const std::string& _Found) const
-    {
-        Log::Error("Tuning file " + m_File + ": " + _What + ", got " + _Found + "; keeping the built-in values");
-    }
+    using TuningCheck::TuningCheck;
 
     void Body(const std::string& _Kind, TitanBodyTuning& _Body, const TitanBodyTuning& _BuiltIn) const
     {
@@ -82,9 +59,6 @@ public:
         Range(_Kind + ".m_Size", _Falling.m_Size, _BuiltIn.m_Size, 0.2f, 10.0f);
         Range(_Kind + ".m_ShadowRadius", _Falling.m_ShadowRadius, _BuiltIn.m_ShadowRadius, 0.1f, 10.0f);
     }
-
-private:
-    const std::string& m_File;
 };
 } // namespace
 
