@@ -1,6 +1,7 @@
 #include "content/CameraRig.h"
 
 #include "camera/MainCamera.h"
+#include "content/ModelParts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -41,13 +42,10 @@ Template CoinTemplate()
         static const MaterialPtr darkGold = Material::Create("Toon", Color::FromBytes(214, 142, 20));
         GameObject& root = _World.CreateGameObject("Coin");
         // Stood on its edge, facing the camera, so that the spin about y shows it turning.
-        GameObject& body = _World.CreateGameObject("Face", &root.transform());
+        GameObject& body = Piece(_World, "Face", root.transform());
         body.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-        body.AddComponent<MeshFilter>().SetSharedMesh(face);
-        body.AddComponent<MeshRenderer>().SetSharedMaterial(gold);
-        GameObject& edge = _World.CreateGameObject("Rim", &body.transform());
-        edge.AddComponent<MeshFilter>().SetSharedMesh(rim);
-        edge.AddComponent<MeshRenderer>().SetSharedMaterial(darkGold);
+        AddMesh(body, face, gold);
+        AddMesh(Piece(_World, "Rim", body.transform()), rim, darkGold);
         return root;
     });
     return coin;

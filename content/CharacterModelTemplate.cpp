@@ -1,8 +1,9 @@
 #include "content/CharacterModelTemplate.h"
 
 #include "characters/CharacterModel.h"
-#include "engine/anim/Animator.h"
+#include "content/ModelParts.h"
 #include "content/TuningCheck.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/Tuning.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -616,22 +617,6 @@ std::shared_ptr<const ModelParts> MakeParts(const CharacterModelTuning& _Tuning)
     parts->controller = BuildCharacterAnimatorController(t);
     parts->ragdollLayer = LayerMask::NameToLayer("Ragdoll");
     return parts;
-}
-
-GameObject& Piece(World& _World, const char* _Name, Transform& _Parent, Vector3 _LocalPosition)
-{
-    GameObject& go = _World.CreateGameObject(_Name, &_Parent);
-    go.transform().SetLocalPosition(_LocalPosition);
-    go.transform().SetLocalRotation(Quaternion::identity());
-    return go;
-}
-
-MeshRenderer& AddMesh(GameObject& _Object, const MeshPtr& _Mesh, const MaterialPtr& _Material)
-{
-    _Object.AddComponent<MeshFilter>().SetSharedMesh(_Mesh);
-    MeshRenderer& renderer = _Object.AddComponent<MeshRenderer>();
-    renderer.SetSharedMaterial(_Material);
-    return renderer;
 }
 
 // One copy of the body: on the animated model the torso rides on the hips, which carry the legs; on the

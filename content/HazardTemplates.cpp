@@ -1,5 +1,6 @@
 #include "content/HazardTemplates.h"
 
+#include "content/ModelParts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Transform.h"
@@ -23,19 +24,6 @@ void EffectLifetime::Start() { Destroy(gameObject(), m_Lifetime); }
 
 namespace
 {
-GameObject& Child(World& _World, const char* _Name, Transform& _Parent, Vector3 _LocalPosition = {})
-{
-    GameObject& go = _World.CreateGameObject(_Name, &_Parent);
-    go.transform().SetLocalPosition(_LocalPosition);
-    return go;
-}
-
-void AddMesh(GameObject& _Object, const MeshPtr& _Mesh, const MaterialPtr& _Material)
-{
-    _Object.AddComponent<MeshFilter>().SetSharedMesh(_Mesh);
-    _Object.AddComponent<MeshRenderer>().SetSharedMaterial(_Material);
-}
-
 MaterialPtr Named(const char* _Shader, Color _Color, const char* _Name)
 {
     MaterialPtr material = Material::Create(_Shader, _Color);
@@ -46,7 +34,7 @@ MaterialPtr Named(const char* _Shader, Color _Color, const char* _Name)
 // The obstacle that keeps path finding off the crash point; the crash object pins it there each frame.
 void AddObstacle(World& _World, GameObject& _Root, float _Size)
 {
-    GameObject& go = Child(_World, "Obstacle", _Root.transform());
+    GameObject& go = Piece(_World, "Obstacle", _Root.transform());
     NavMeshObstacle& obstacle = go.AddComponent<NavMeshObstacle>();
     obstacle.SetSize({_Size, 2.0f, _Size});
     obstacle.SetCarving(true);
@@ -110,7 +98,7 @@ GameObject& EffectRoot(World& _World, const char* _Name, float _Lifetime)
 
 GameObject& UpwardChild(World& _World, const char* _Name, GameObject& _Root)
 {
-    GameObject& go = Child(_World, _Name, _Root.transform());
+    GameObject& go = Piece(_World, _Name, _Root.transform());
     go.transform().SetLocalRotation(Quaternion::Euler(-90.0f, 0.0f, 0.0f));
     return go;
 }
@@ -164,7 +152,7 @@ GameObject& BuildWarning(World& _World, const Effects& _S)
 {
     GameObject& root = _World.CreateGameObject("WarningMarker");
     // Spawned half a unit up; the ring itself lies just over the floor.
-    GameObject& ring = Child(_World, "Ring", root.transform(), {0.0f, -0.47f, 0.0f});
+    GameObject& ring = Piece(_World, "Ring", root.transform(), {0.0f, -0.47f, 0.0f});
     AddMesh(ring, _S.ring, _S.warning);
     return root;
 }
@@ -257,7 +245,7 @@ GameObject& BuildWaveDust(World& _World, const Effects& _S)
 
 void AddFallShadow(World& _World, GameObject& _Root, float _Radius)
 {
-    GameObject& shadow = Child(_World, "Shadow", _Root.transform());
+    GameObject& shadow = Piece(_World, "Shadow", _Root.transform());
     BlobShadow& blob = shadow.AddComponent<BlobShadow>();
     blob.SetRadius(_Radius);
     // It starts high: faint and small at the top of the fall, full and dark as it lands.
@@ -276,7 +264,7 @@ GameObject& BuildRock(World& _World, const Shared& _S, size_t _Shape, const char
     rock.m_Speed = t.m_Speed;
     rock.m_RotSpeed = t.m_RotSpeed;
     rock.m_HitEffect = _S.rockHit;
-    GameObject& body = Child(_World, "Model", root.transform());
+    GameObject& body = Piece(_World, "Model", root.transform());
     AddMesh(body, fx.rockMeshes[_Shape], fx.rock);
     AddFallShadow(_World, root, t.m_ShadowRadius);
     AddObstacle(_World, root, t.m_Size + 1.0f);
@@ -293,10 +281,10 @@ GameObject& BuildMeteor(World& _World, const Shared& _S)
     meteor.m_RotSpeed = t.m_RotSpeed;
     meteor.m_ExplosionRadius = fx.tuning.m_MeteorExplosionRadius;
     meteor.m_HitEffect = _S.meteorHit;
-    GameObject& body = Child(_World, "Model", root.transform());
+    GameObject& body = Piece(_World, "Model", root.transform());
     AddMesh(body, fx.meteorMesh, fx.meteor);
     // A trail of embers left behind in the sky as it comes down.
-    GameObject& trail = Child(_World, "Trail", root.transform());
+    GameObject& trail = Piece(_World, "Trail", root.transform());
     ParticleSystem& particles = trail.AddComponent<ParticleSystem>();
     particles.main().startLifetime = {0.4f, 0.8f};
     particles.main().startSpeed = {0.5f, 1.5f};
@@ -348,7 +336,7 @@ GameObject& BuildSwipe(World& _World, const Shared& _S)
     swipe.m_HitEffect = _S.rockHit;
     swipe.m_SwipeDuration = Swipe::c_Duration;
     // Dust thrown up by the hand as it scrapes across the floor.
-    GameObject& dust = Child(_World, "Dust", root.transform());
+    GameObject& dust = Piece(_World, "Dust", root.transform());
     ParticleSystem& particles = dust.AddComponent<ParticleSystem>();
     particles.main().startLifetime = {0.5f, 1.0f};
     particles.main().startSpeed = {1.0f, 3.0f};

@@ -1,4 +1,5 @@
 #include "characters/VisualJoystick.h"
+#include "content/ModelParts.h"
 #include "content/Scenes.h"
 #include "content/ShowcaseComponents.h"
 #include "core/FSMManager.h"
@@ -48,8 +49,7 @@ GameObject& AddMeshObject(World& _World, const std::string& _Name, const MeshPtr
                           Transform* _Parent = nullptr)
 {
     GameObject& go = _World.CreateGameObject(_Name, _Parent);
-    go.AddComponent<MeshFilter>().SetSharedMesh(_Mesh);
-    go.AddComponent<MeshRenderer>().SetSharedMaterial(_Material);
+    AddMesh(go, _Mesh, _Material);
     return go;
 }
 

@@ -1,6 +1,7 @@
 #include "content/TitanTemplate.h"
 
 #include "content/HazardTemplates.h"
+#include "content/ModelParts.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/FabrikSolver.h"
 #include "engine/core/GameObject.h"
@@ -602,20 +603,6 @@ std::shared_ptr<const Parts> MakeParts(TitanType _Type, const TitanTuning& _Tuni
 }
 
 // ---- the hierarchy ----
-
-GameObject& Piece(World& _World, const char* _Name, Transform& _Parent, Vector3 _LocalPosition)
-{
-    GameObject& go = _World.CreateGameObject(_Name, &_Parent);
-    go.transform().SetLocalPosition(_LocalPosition);
-    go.transform().SetLocalRotation(Quaternion::identity());
-    return go;
-}
-
-void AddMesh(GameObject& _Object, const MeshPtr& _Mesh, const MaterialPtr& _Material)
-{
-    _Object.AddComponent<MeshFilter>().SetSharedMesh(_Mesh);
-    _Object.AddComponent<MeshRenderer>().SetSharedMaterial(_Material);
-}
 
 SkinnedMeshRenderer& AddSkinned(GameObject& _Object, const MeshPtr& _Mesh, const MaterialPtr& _Material)
 {
