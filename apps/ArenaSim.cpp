@@ -1,5 +1,6 @@
 #include "apps/ArenaSim.h"
 
+#include "apps/CommandLine.h"
 #include "apps/SimAutopilot.h"
 #include "characters/Character.h"
 #include "characters/Player.h"
@@ -31,13 +32,6 @@ namespace
 // Seconds of game time the end screen is left before continue: the reward bursts land meanwhile.
 constexpr float c_EndScreenSeconds = 4.0f;
 constexpr float c_SceneReadySeconds = 5.0f;
-
-bool ReadNumber(const char* _Text, double& _Out)
-{
-    char* end = nullptr;
-    _Out = std::strtod(_Text, &end);
-    return end != _Text && *end == '\0';
-}
 
 class TemporaryFolder
 {
@@ -126,7 +120,7 @@ bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Er
                 return false;
             }
             const char* text = _Argv[++i];
-            if (!ReadNumber(text, _Number) || _Number < _Min || _Number > _Max)
+            if (!ParseNumber(std::string(text), _Number) || _Number < _Min || _Number > _Max)
             {
                 std::ostringstream out;
                 out << arg << ": expected a number from " << _Min << " to " << _Max << ", got \"" << text << "\"";

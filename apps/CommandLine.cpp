@@ -1,18 +1,6 @@
 #include "apps/CommandLine.h"
 
-#include <charconv>
 #include <cstring>
-
-namespace
-{
-template <class T>
-bool ParseNumber(const std::string& _Text, T& _Out)
-{
-    const char* end = _Text.data() + _Text.size();
-    const auto result = std::from_chars(_Text.data(), end, _Out);
-    return result.ec == std::errc() && result.ptr == end;
-}
-} // namespace
 
 bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std::string& _Error)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,3 +26,12 @@ struct AppOptions
 // Parses argv; on a bad option answers false and fills _Error with a line naming it.
 bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std::string& _Error);
 std::string AppHelpText(const std::string& _Program);
+
+// The whole text is a number of that type (no sign for unsigned types, no trailing characters).
+template <class T>
+bool ParseNumber(const std::string& _Text, T& _Out)
+{
+    const char* end = _Text.data() + _Text.size();
+    const auto result = std::from_chars(_Text.data(), end, _Out);
+    return result.ec == std::errc() && result.ptr == end;
+}
