@@ -12,8 +12,6 @@
 #include "engine/physics/Physics.h"
 #include "titan/ShockwaveManager.h"
 
-#include <vector>
-
 namespace
 {
 // Where the thumb rests on the joystick, and how far it pushes, in screen pixels.
@@ -95,7 +93,7 @@ Vector3 SimAutopilot::ChooseDirection(Vector3 _Position)
     return steer.normalized();
 }
 
-bool SimAutopilot::ShouldJump(Vector3 _Position) const
+bool SimAutopilot::ShouldJump(Vector3 _Position)
 {
     if (const ShockwaveManager* waves = ShockwaveManager::Instance())
     {
@@ -104,9 +102,8 @@ bool SimAutopilot::ShouldJump(Vector3 _Position) const
         if (waves->GetNearestWavePosition(_Position, crest, distance) && distance < c_WaveJumpDistance)
             return true;
     }
-    static std::vector<Collider*> arms;
-    Physics::OverlapSphere(_Position, c_ArmJumpDistance, -1, arms);
-    for (const Collider* arm : arms)
+    Physics::OverlapSphere(_Position, c_ArmJumpDistance, -1, m_Nearby);
+    for (const Collider* arm : m_Nearby)
         if (arm->gameObject().CompareTag("Arm"))
             return true;
     return false;

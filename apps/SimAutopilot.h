@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/core/Vector.h"
 
+#include <vector>
+
+class Collider;
 class HeadlessDriver;
 
 // Plays the user's character in a headless match through the joystick, as a thumb would: it keeps
@@ -17,10 +20,11 @@ public:
 
 private:
     Vector3 ChooseDirection(Vector3 _Position);
-    bool ShouldJump(Vector3 _Position) const;
+    bool ShouldJump(Vector3 _Position);
 
     bool m_Holding = false;
     bool m_HasDestination = false;
     Vector3 m_Destination;
     float m_DestinationTime = 0.0f;
+    std::vector<Collider*> m_Nearby; // reused by every arm search
 };
