@@ -81,7 +81,7 @@ struct IslandsLevelTuning : LevelFloorTuning
 {
     float m_CenterRadius = 10.0f;
     float m_SideRadius = 7.0f;
-    float m_SideDistance = 22.5f; // from the middle to each side island's centre
+    float m_SideDistance = 21.0f; // from the middle to each side island's centre
     float m_BridgeWidth = 4.5f;
 
     template <class V>

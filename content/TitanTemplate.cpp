@@ -68,7 +68,7 @@ Rig MakeRig(const TitanBodyTuning& _T)
     r.colliderRadius = _T.m_ArmColliderRadius;
     r.sweepStart = _T.m_SweepStartAngle;
     r.sweepEnd = _T.m_SweepEndAngle;
-    r.headingStart = 55.0f;
+    r.headingStart = 30.0f;
     r.headingEnd = -85.0f;
     r.restWrist = Vector3{16.0f, 6.0f, 9.0f} * s;
     r.restHint = Vector3{26.0f, 14.0f, -4.0f} * s;
@@ -128,6 +128,19 @@ float Smooth(float _T)
 {
     const float t = Mathf::Clamp01(_T);
     return t * t * (3.0f - 2.0f * t);
+}
+
+// Eases in over the first _Ramp of the way and out over the last, at an even speed between: a steady
+// sweep moves its arm no faster than it must.
+float Cruise(float _T, float _Ramp)
+{
+    const float t = Mathf::Clamp01(_T);
+    const float speed = 1.0f / (1.0f - _Ramp);
+    if (t < _Ramp)
+        return 0.5f * speed / _Ramp * t * t;
+    if (t > 1.0f - _Ramp)
+        return 1.0f - 0.5f * speed / _Ramp * (1.0f - t) * (1.0f - t);
+    return speed * (t - 0.5f * _Ramp);
 }
 
 // The share of [_From, _To] that _T has covered, clamped.
@@ -277,10 +290,12 @@ AnimationClip SitClip(const Rig& _Rig, const Bones& _B, float _Duration)
 
 // Times of the sweep clip, as fractions of its length: wind up, slam down on the own side, sweep low
 // across, lift, back to rest.
-constexpr float c_WindEnd = 0.2f;
-constexpr float c_SlamEnd = 0.3f;
-constexpr float c_SweepEnd = 0.78f;
-constexpr float c_LiftEnd = 0.9f;
+constexpr float c_WindEnd = 0.12f;
+constexpr float c_SlamEnd = 0.2f;
+constexpr float c_SweepEnd = 0.9f;
+constexpr float c_LiftEnd = 0.96f;
+// Share of the sweep spent speeding up, and again slowing down.
+constexpr float c_SweepRamp = 0.12f;
 
 AnimationClip SwipeClip(const Rig& _Rig, const Bones& _B, float _Duration, int _Swiper, bool _FromWound)
 {
@@ -325,7 +340,7 @@ AnimationClip SwipeClip(const Rig& _Rig, const Bones& _B, float _Duration, int _
                 }
                 else if (_T < c_SweepEnd)
                 {
-                    const float k = Smooth(Span(_T, c_SlamEnd, c_SweepEnd));
+                    const float k = Cruise(Span(_T, c_SlamEnd, c_SweepEnd), c_SweepRamp);
                     body = Lerp(low, across, k);
                     arm = SweepTarget(_Rig, body, side, k);
                 }
@@ -412,13 +427,16 @@ MeshPtr Morph(const std::string& _Name, const std::function<void(MeshBuilder&, i
 
 // The open hand hangs along -y from the wrist with its palm towards +z; the fist curls the fingers
 // in towards the palm. _Side mirrors it for the left hand.
+// Width of the palm at the normal titan's size.
+constexpr float c_PalmWidth = 3.8f;
+
 MeshPtr BuildHand(float _S, float _Side, bool _WithSpread)
 {
     auto build = [_S, _Side, _WithSpread](MeshBuilder& _B, int _Shape)
     {
         const bool fist = _WithSpread ? _Shape == 1 : _Shape == 0;
         const bool spread = _WithSpread && _Shape == 0;
-        const MeshPtr palm = Primitives::Box(Vector3{3.8f, 3.2f, 1.5f} * _S, 0.35f * _S);
+        const MeshPtr palm = Primitives::Box(Vector3{c_PalmWidth, 3.2f, 1.5f} * _S, 0.35f * _S);
         _B.Append(*palm, Vector3{0.0f, -1.7f, 0.0f} * _S);
         const MeshPtr knuckle = Primitives::Box(Vector3{0.9f, 1.5f, 1.15f} * _S, 0.2f * _S);
         const MeshPtr tip = Primitives::Box(Vector3{0.85f, 1.3f, 1.05f} * _S, 0.2f * _S);
@@ -651,6 +669,12 @@ ArmObjects BuildArm(World& _World, const Parts& _Parts, Transform& _Torso, Trans
     AddMesh(fore, _Parts.foreArm, _Parts.stone);
     // Down the forearm and over the open hand: the part that lies flat on the floor in a sweep.
     AddArmCollider(fore, r.fore + r.hand, r.colliderRadius, _Parts.titanLayer);
+    // The open hand is as wide as the palm: a flat trigger over it, so whoever the hand passes over is
+    // touched even where the far end of the sweep moves fastest.
+    BoxCollider& palm = fore.AddComponent<BoxCollider>();
+    palm.SetCenter({0.0f, -r.fore - r.hand * 0.5f, 0.0f});
+    palm.SetSize({c_PalmWidth * r.s, r.hand, 2.0f * r.colliderRadius});
+    palm.SetIsTrigger(true);
     GameObject& hand = Piece(_World, right ? TitanBones::RightHand : TitanBones::LeftHand, fore.transform(),
                              {0.0f, -r.fore, 0.0f});
     arm.hand = &AddSkinned(hand, _Parts.hands[static_cast<size_t>(_Index)], _Parts.stone);

@@ -18,7 +18,7 @@ public:
         const TitanBodyTuning& d = _BuiltIn;
         Range(_Kind + ".m_Distance", _Body.m_Distance, d.m_Distance, 20.0f, 150.0f);
         Range(_Kind + ".m_Scale", _Body.m_Scale, d.m_Scale, 0.5f, 3.0f);
-        Range(_Kind + ".m_BodyForward", _Body.m_BodyForward, d.m_BodyForward, 0.0f, 60.0f);
+        Range(_Kind + ".m_BodyForward", _Body.m_BodyForward, d.m_BodyForward, -60.0f, 60.0f);
         Range(_Kind + ".m_SeatDrop", _Body.m_SeatDrop, d.m_SeatDrop, 0.0f, 30.0f);
         // Under a jumping character and above the floor: the arm must be jumpable and still touch.
         Range(_Kind + ".m_SweepHeight", _Body.m_SweepHeight, d.m_SweepHeight, 0.2f, 1.5f);
@@ -66,14 +66,15 @@ TitanBodyTuning TitanTuning::Colossal()
 {
     TitanBodyTuning colossal;
     colossal.m_Distance = 60.0f;
-    colossal.m_Scale = 1.6f;
-    colossal.m_BodyForward = 24.0f;
-    colossal.m_SeatDrop = 9.0f;
+    colossal.m_Scale = 2.3f;
+    colossal.m_BodyForward = 6.0f;
+    colossal.m_SeatDrop = 13.0f;
+    colossal.m_SweepStartAngle = 20.0f;
     colossal.m_RiseTime = 1.5f;
     colossal.m_SitTime = 1.8f;
-    colossal.m_PoleXOffsets = {42.0f, 54.0f};
-    // Its bigger fist reaches past the smash object.
-    colossal.m_CrashPointYOffset = 2.0f;
+    colossal.m_PoleXOffsets = {60.0f, 78.0f};
+    // Its bigger fist reaches further past the smash object.
+    colossal.m_CrashPointYOffset = 4.6f;
     return colossal;
 }
 

@@ -14,10 +14,10 @@ struct TitanBodyTuning
     // aim at points that far in front of it.
     float m_Distance = 35.0f;
     // Every length of the body is this many times the normal titan's.
-    float m_Scale = 1.0f;
-    // The torso stands this far in front of the root (towards the arena), so the giant looms over the
-    // far edge while its aim still counts from the root.
-    float m_BodyForward = 12.0f;
+    float m_Scale = 1.9f;
+    // The torso stands this far in front of the root (towards the arena; negative: behind it), so the
+    // giant looms over the far edge while its aim still counts from the root.
+    float m_BodyForward = -6.0f;
     // A sitting titan (the colossal one at rest) sinks this much and leans back; 0 stands.
     float m_SeatDrop = 0.0f;
 
@@ -26,15 +26,15 @@ struct TitanBodyTuning
     // lasts m_SwipeDuration, inside the 5 s of the swipe object.
     float m_SweepHeight = 0.75f;
     float m_ArmColliderRadius = 0.45f;
-    float m_SweepStartAngle = 35.0f;
-    float m_SweepEndAngle = -45.0f;
-    float m_SwipeDuration = 4.6f;
+    float m_SweepStartAngle = 10.0f;
+    float m_SweepEndAngle = -70.0f;
+    float m_SwipeDuration = 4.8f;
 
     float m_RiseTime = 1.2f;
     float m_SitTime = 1.4f;
     // Where the smash object stops: the fist's knuckles, held 6 behind it along the arm, then meet the floor.
-    float m_CrashPointYOffset = 0.2f;
-    Vector2 m_PoleXOffsets{26.0f, 34.0f};
+    float m_CrashPointYOffset = 3.3f;
+    Vector2 m_PoleXOffsets{49.0f, 65.0f};
 
     float m_MouthAngryValue = 100.0f;
     float m_UpTeethAngryValue = 100.0f;

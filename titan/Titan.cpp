@@ -24,15 +24,6 @@
 
 namespace
 {
-// Aim of a smash: half-angle of each arm's sector (degrees) and reach, by kind of titan.
-constexpr float c_NormalAimAngle = 35.0f;
-constexpr float c_NormalAimDistance = 35.0f;
-constexpr float c_ColossalAimAngle = 25.0f;
-constexpr float c_ColossalAimDistance = 60.0f;
-// How far the aimed point may be snapped onto the walkable floor. The left arm snaps only a short way.
-constexpr float c_RightSnapDistance = 10.0f;
-constexpr float c_LeftSnapDistance = 2.0f;
-
 constexpr int c_FaceShape = 0;
 constexpr int c_NormalHandsShape = 1;
 constexpr int c_ColossalHandsShape = 0;

@@ -65,6 +65,14 @@ public:
     // Offset applied after the eyes turn to the target: the eye models face backwards and tilt down.
     static constexpr float c_EyeTiltX = 19.509f;
     static constexpr float c_EyeTurnY = 180.0f;
+    // Aim of a smash: half-angle of each arm's sector (degrees) and reach, by kind of titan.
+    static constexpr float c_NormalAimAngle = 35.0f;
+    static constexpr float c_NormalAimDistance = 35.0f;
+    static constexpr float c_ColossalAimAngle = 25.0f;
+    static constexpr float c_ColossalAimDistance = 60.0f;
+    // How far the aimed point may be snapped onto the walkable floor. The left arm snaps only a short way.
+    static constexpr float c_RightSnapDistance = 10.0f;
+    static constexpr float c_LeftSnapDistance = 2.0f;
 
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
 

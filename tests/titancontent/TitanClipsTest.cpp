@@ -1,10 +1,13 @@
 #include "TitanContentSupport.h"
 
+#include "content/LevelTemplates.h"
+#include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
 #include "titan/Smash.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -34,25 +37,48 @@ float DistanceOnFloor(Vector2 _P, Vector3 _A, Vector3 _B)
     return Vector2::Distance(_P, a + ab * t);
 }
 
+// The middles of the floor pieces a kind of titan attacks: those of every normal level, or of the
+// colossal one, as the shipped tuning lays them out.
+std::vector<Vector2> FloorPoints(TitanType _Type)
+{
+    const LevelsTuning tuning = LoadLevelsTuning();
+    const std::vector<LevelLayout> layouts =
+        _Type == TitanType::COLOSSAL ? std::vector<LevelLayout>{ColossalLevelLayout(tuning)} : LevelLayouts(tuning);
+    std::vector<Vector2> points;
+    for (const LevelLayout& layout : layouts)
+        for (const LevelLayout::Piece& piece : layout.pieces)
+            points.push_back(piece.center);
+    return points;
+}
+
+// Whether a point of the floor lies within _Margin of the footprint of a box lying flat (its local z
+// upright), as the open hand lies in a sweep.
+bool UnderFlatBox(Vector2 _P, const BoxCollider& _Box, float _Margin)
+{
+    const Transform& t = _Box.transform();
+    const Vector3 centre = t.TransformPoint(_Box.center());
+    const Vector3 local = t.InverseTransformPoint({_P.x, centre.y, _P.y}) - _Box.center();
+    return std::fabs(local.x) <= _Box.size().x * 0.5f + _Margin && std::fabs(local.y) <= _Box.size().y * 0.5f + _Margin;
+}
+
 struct Sweep
 {
     const char* name;
     TitanType type;
     const char* trigger;
     bool right;
-    float arenaRadius; // of the round arena that kind of titan faces
 };
 } // namespace
 
 // A sweep is only fair if it can be jumped and only dangerous if it reaches: the forearm's trigger
-// must lie flat under a jumping character's feet and pass over every point of the arena.
+// must lie flat under a jumping character's feet and pass over every piece of every arena it faces.
 TEST_F(TitanContentTest, TheSweepLiesLowAndCrossesTheWholeArenaWithinTheSwipe)
 {
     const Sweep sweeps[] = {
-        {"normal right", TitanType::NORMAL, "SwipeR", true, 13.0f},
-        {"normal left", TitanType::NORMAL, "SwipeL", false, 13.0f},
-        {"colossal right", TitanType::COLOSSAL, "SwipeR", true, 20.0f},
-        {"colossal left", TitanType::COLOSSAL, "SwipeL", false, 20.0f},
+        {"normal right", TitanType::NORMAL, "SwipeR", true},
+        {"normal left", TitanType::NORMAL, "SwipeL", false},
+        {"colossal right", TitanType::COLOSSAL, "SwipeR", true},
+        {"colossal left", TitanType::COLOSSAL, "SwipeL", false},
     };
     for (const Sweep& sweep : sweeps)
     {
@@ -60,24 +86,36 @@ TEST_F(TitanContentTest, TheSweepLiesLowAndCrossesTheWholeArenaWithinTheSwipe)
         Titan& titan = Spawn(sweep.type);
         Animator& animator = *titan.m_Animator;
         const CapsuleCollider& forearm = CapsuleOf(sweep.right ? titan.m_RightArm : titan.m_LeftArm);
+        const BoxCollider* palmCollider = (sweep.right ? titan.m_RightArm : titan.m_LeftArm)->GetComponent<BoxCollider>();
+        ASSERT_NE(palmCollider, nullptr) << "the open hand has no trigger";
+        const BoxCollider& palm = *palmCollider;
+        EXPECT_TRUE(palm.isTrigger());
         animator.Evaluate(0.5f);
         animator.SetTrigger(sweep.trigger);
 
-        // Points a character could stand on, a little inside the edge.
-        std::vector<Vector2> points;
-        for (float x = -sweep.arenaRadius; x <= sweep.arenaRadius; x += 1.5f)
-            for (float z = -sweep.arenaRadius; z <= sweep.arenaRadius; z += 1.5f)
-                if (x * x + z * z <= (sweep.arenaRadius - 0.5f) * (sweep.arenaRadius - 0.5f))
-                    points.push_back({x, z});
+        const std::vector<Vector2> points = FloorPoints(sweep.type);
+        float floorMinX = 0.0f, floorMaxX = 0.0f;
+        for (const Vector2& point : points)
+        {
+            floorMinX = std::min(floorMinX, point.x);
+            floorMaxX = std::max(floorMaxX, point.x);
+        }
         std::vector<bool> touched(points.size(), false);
         // A character is about this wide around its middle.
         const float characterRadius = 0.35f;
 
         float firstLow = -1.0f, lastLow = -1.0f, firstLowX = 0.0f, lastLowX = 0.0f;
         float minX = 1e9f, maxX = -1e9f;
+        // The arm moves every frame but touches characters only at physics steps, which come less often:
+        // a point counts as swept only if the arm lies over it at one of those steps.
+        float sinceStep = 0.0f;
         for (float time = 0.0f; time < Swipe::c_Duration; time += c_Step)
         {
             animator.Evaluate(c_Step);
+            sinceStep += c_Step;
+            if (sinceStep < Time::fixedDeltaTime())
+                continue;
+            sinceStep -= Time::fixedDeltaTime();
             const Bounds bounds = forearm.bounds();
             const bool low = bounds.max().y <= 1.25f && bounds.min().y >= 0.2f;
             if (!low)
@@ -93,27 +131,25 @@ TEST_F(TitanContentTest, TheSweepLiesLowAndCrossesTheWholeArenaWithinTheSwipe)
             minX = std::min(minX, bounds.min().x);
             maxX = std::max(maxX, bounds.max().x);
             for (size_t i = 0; i < points.size(); ++i)
-                if (DistanceOnFloor(points[i], segment.a, segment.b) <= segment.radius + characterRadius)
+                if (DistanceOnFloor(points[i], segment.a, segment.b) <= segment.radius + characterRadius ||
+                    UnderFlatBox(points[i], palm, characterRadius))
                     touched[i] = true;
         }
         ASSERT_GE(firstLow, 0.0f) << "the forearm never lay low";
         EXPECT_GT(lastLow - firstLow, 1.0f) << "a sweep, not a tap";
-        EXPECT_LT(minX, -sweep.arenaRadius);
-        EXPECT_GT(maxX, sweep.arenaRadius);
+        EXPECT_LT(minX, floorMinX);
+        EXPECT_GT(maxX, floorMaxX);
         // The titan's right arm sweeps from its right (the world's -x) across to its left, and back for the left arm.
         if (sweep.right)
             EXPECT_LT(firstLowX, lastLowX);
         else
             EXPECT_GT(firstLowX, lastLowX);
         int missed = 0;
+        std::string examples;
         for (size_t i = 0; i < points.size(); ++i)
-            if (!touched[i])
-            {
-                ++missed;
-                ADD_FAILURE() << "no sweep over (" << points[i].x << ", " << points[i].y << ")";
-                if (missed > 5)
-                    break;
-            }
+            if (!touched[i] && ++missed <= 5)
+                examples += " (" + std::to_string(points[i].x) + ", " + std::to_string(points[i].y) + ")";
+        EXPECT_EQ(missed, 0) << "of " << points.size() << " floor pieces never swept, among them" << examples;
     }
     ExpectNoErrorsButTheMissingManager(log);
 }
@@ -174,41 +210,52 @@ TEST_F(TitanContentTest, AtRestTheTitanBreathesAndKeepsItsFistsWhereASmashReturn
     EXPECT_EQ(animator.currentStateName(), "Idle");
 }
 
-// A smash draws the fist to its point through the solver: every floor point a smash of either arm can
-// aim at must lie within the arm's reach, and so must the raised point it strikes from.
-TEST_F(TitanContentTest, EachFistReachesTheRaisedPointAndEveryPointOfItsHalfOfTheArena)
+// A smash draws the fist to its point through the solver: every point a smash of either arm can aim
+// at (on the arc its sector sweeps, or a floor piece that arc point snaps to) must lie within the
+// arm's reach, and so must the raised point it strikes from.
+TEST_F(TitanContentTest, EachFistReachesTheRaisedPointAndEveryPointItsSmashCanAimAt)
 {
-    struct Case
+    for (const TitanType type : {TitanType::NORMAL, TitanType::COLOSSAL})
     {
-        const char* name;
-        TitanType type;
-        float arenaRadius;
-    };
-    const Case cases[] = {{"normal", TitanType::NORMAL, 13.0f}, {"colossal", TitanType::COLOSSAL, 20.0f}};
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        Titan& titan = Spawn(c.type);
+        const bool colossal = type == TitanType::COLOSSAL;
+        SCOPED_TRACE(colossal ? "colossal" : "normal");
+        Titan& titan = Spawn(type);
         titan.m_Animator->Evaluate(c_Step);
-        for (FabrikSolver* solver : {titan.m_RightHand.get(), titan.m_LeftHand.get()})
+        const std::vector<Vector2> floor = FloorPoints(type);
+        const float maxAngle = colossal ? Titan::c_ColossalAimAngle : Titan::c_NormalAimAngle;
+        const float distance = colossal ? Titan::c_ColossalAimDistance : Titan::c_NormalAimDistance;
+        const Vector3 origin = titan.transform().position();
+        const Vector3 forward = titan.transform().forward();
+        for (const bool right : {true, false})
         {
-            const bool right = solver == titan.m_RightHand.get();
-            Transform& target = *solver->m_Target;
+            FabrikSolver& solver = right ? *titan.m_RightHand : *titan.m_LeftHand;
+            const float snap = right ? Titan::c_RightSnapDistance : Titan::c_LeftSnapDistance;
             std::vector<Vector3> points = {(right ? titan.m_RightArmAttractionUp : titan.m_LeftArmAttractionUp)->position()};
-            // The titan's right arm strikes the world's -x half.
-            for (float x = 0.0f; x <= c.arenaRadius; x += 2.0f)
-                for (float z = -c.arenaRadius; z <= c.arenaRadius; z += 2.0f)
-                    if (x * x + z * z <= c.arenaRadius * c.arenaRadius)
-                        points.push_back({right ? -x : x, titan.m_CrashPointYOffset, z});
-            solver->SetEnabled(true);
+            std::vector<bool> snapTarget(floor.size(), false);
+            for (float angle = 0.0f; angle <= maxAngle; angle += 1.0f)
+            {
+                const Vector3 raw =
+                    origin + (Quaternion::AngleAxis(right ? angle : -angle, Vector3::up()) * forward) * distance;
+                points.push_back({raw.x, titan.m_CrashPointYOffset, raw.z});
+                for (size_t i = 0; i < floor.size(); ++i)
+                    if (Vector2::Distance(floor[i], {raw.x, raw.z}) <= snap)
+                        snapTarget[i] = true;
+            }
+            for (size_t i = 0; i < floor.size(); ++i)
+                if (snapTarget[i])
+                    points.push_back({floor[i].x, titan.m_CrashPointYOffset, floor[i].y});
+
+            solver.SetEnabled(true);
+            int missed = 0;
             for (const Vector3& point : points)
             {
-                target.SetPosition(point);
-                solver->Solve();
-                EXPECT_LT(Vector3::Distance(solver->transform().position(), point), 0.5f)
-                    << (right ? "right" : "left") << " fist short of (" << point.x << ", " << point.y << ", " << point.z << ")";
+                solver.m_Target->SetPosition(point);
+                solver.Solve();
+                if (Vector3::Distance(solver.transform().position(), point) >= 0.5f && ++missed <= 5)
+                    ADD_FAILURE() << (right ? "right" : "left") << " fist short of (" << point.x << ", " << point.y
+                                  << ", " << point.z << ")";
             }
-            solver->SetEnabled(false);
+            solver.SetEnabled(false);
         }
     }
 }
