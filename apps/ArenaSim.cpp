@@ -300,10 +300,10 @@ bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, Fram
             const bool finished = runFor(m_Options.maxMatchSeconds, [&] {
                 if (IsOutcome(Phase()))
                     return true;
-                autopilot.Update(driver);
+                autopilot.Update();
                 return false;
             });
-            autopilot.Release(driver);
+            autopilot.Release();
             GameManager& match = *GameManager::Instance();
             result.finished = finished && IsOutcome(Phase());
             result.victory = Phase() == GamePhase::PRE_VICTORY;

@@ -77,6 +77,8 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
             _Out.debugDraw = true;
         else if (arg == "--start")
             _Out.start = true;
+        else if (arg == "--autopilot")
+            _Out.autopilot = true;
         else
         {
             _Error = "unknown option \"" + arg + "\" (see --help)";
@@ -102,5 +104,6 @@ std::string AppHelpText(const std::string& _Program)
            "  --bench-render      render --frames frames unpaced and print frames per second and draw calls\n"
            "  --debug-draw        start with every debug drawing on (colliders, navigation mesh, map cells, waves)\n"
            "  --start             development switch: jump the phase machine to GAME once the scene is built\n"
+           "  --autopilot         development switch: the simulator's autopilot steers the user's character\n"
            "  --help              show this help\n";
 }

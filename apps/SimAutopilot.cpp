@@ -6,10 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"
-#include "engine/headless/HeadlessDriver.h"
+#include "engine/input/Input.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "titan/CrashObject.h"
 #include "titan/ShockwaveManager.h"
 
 namespace
@@ -19,6 +20,7 @@ constexpr Vector2 c_StickCentre{270.0f, 250.0f};
 constexpr float c_StickReach = 50.0f;
 constexpr float c_EdgeKeepOut = 5.0f;      // metres from the floor's edge
 constexpr float c_CrowdKeepOut = 5.0f;     // metres from another character (bumps reach 3.5)
+constexpr float c_CrashKeepOut = 11.0f;    // metres from where a fist or a rock comes down
 constexpr float c_WaveJumpDistance = 1.8f; // to the nearest crest
 constexpr float c_ArmJumpDistance = 3.0f;
 constexpr float c_DestinationTimeout = 4.0f;
@@ -26,39 +28,39 @@ constexpr float c_DestinationTimeout = 4.0f;
 Vector3 Flat(Vector3 _V) { return {_V.x, 0.0f, _V.z}; }
 } // namespace
 
-void SimAutopilot::Release(HeadlessDriver& _Driver)
+void SimAutopilot::Release()
 {
     if (m_Holding)
-        _Driver.PointerUp(c_StickCentre);
+        Input::QueuePointerUp(c_StickCentre);
     m_Holding = false;
     m_HasDestination = false;
 }
 
-void SimAutopilot::Update(HeadlessDriver& _Driver)
+void SimAutopilot::Update()
 {
     GameManager* match = GameManager::Instance();
     Player* player = match ? match->GetPlayer() : nullptr;
     if (!player || player->IsDead())
     {
-        Release(_Driver);
+        Release();
         return;
     }
     const Vector3 position = player->transform().position();
     // Releasing the stick jumps; the thumb comes back down the next frame.
     if (m_Holding && !player->isJumping() && ShouldJump(position))
     {
-        _Driver.PointerUp(c_StickCentre);
+        Input::QueuePointerUp(c_StickCentre);
         m_Holding = false;
         return;
     }
     if (!m_Holding)
     {
-        _Driver.PointerDown(c_StickCentre);
+        Input::QueuePointerDown(c_StickCentre);
         m_Holding = true;
     }
     const Vector3 direction = ChooseDirection(position);
     // The game camera looks along +z: up the screen is +z, right is +x.
-    _Driver.PointerMove(c_StickCentre + Vector2{direction.x, direction.z} * c_StickReach);
+    Input::QueuePointerMove(c_StickCentre + Vector2{direction.x, direction.z} * c_StickReach);
 }
 
 Vector3 SimAutopilot::ChooseDirection(Vector3 _Position)
@@ -80,6 +82,14 @@ Vector3 SimAutopilot::ChooseDirection(Vector3 _Position)
         // Back towards the middle of the floor, harder the closer the edge.
         const Vector3 inwards = Flat((level ? level->m_LevelCenter : Vector3::zero()) - _Position).normalized();
         steer += inwards * (2.0f * (1.0f - edge.distance / c_EdgeKeepOut) + 0.5f);
+    }
+    for (const CrashObject* crash : GameManager::Instance()->crashObjects())
+    {
+        // A warning ring or a falling shadow: out from under it, before anything else.
+        const Vector3 away = Flat(_Position - crash->crashPoint());
+        const float distance = away.magnitude();
+        if (distance < c_CrashKeepOut)
+            steer += (distance > 1e-3f ? away / distance : Vector3::right()) * (1.0f - distance / c_CrashKeepOut) * 4.0f;
     }
     for (const Ref<Character>& other : GameManager::Instance()->characters())
     {

@@ -4,19 +4,20 @@
 #include <vector>
 
 class Collider;
-class HeadlessDriver;
 
-// Plays the user's character in a headless match through the joystick, as a thumb would: it keeps
-// away from the floor's edge and from the other characters, wanders between random places of the
+// Plays the user's character through the joystick, as a thumb would (in arena-sim's headless matches
+// and behind the game's --autopilot switch): it keeps away from the floor's edge, from the other
+// characters and from where a fist or a rock is coming down, wanders between random places of the
 // level, and releases the stick (a jump) when a ring or a sweeping arm is about to reach it. It asks
-// the same things the bots ask: the navigation mesh, the wave manager, the arms' colliders.
+// the same things the bots ask: the navigation mesh, the wave manager, the arms' colliders, and the
+// match manager's list of falling objects.
 class SimAutopilot
 {
 public:
-    // Call once a frame, before the frame is stepped.
-    void Update(HeadlessDriver& _Driver);
+    // Call once a frame, before the frame is stepped: queues the frame's pointer input.
+    void Update();
     // Lets go of the stick (between matches).
-    void Release(HeadlessDriver& _Driver);
+    void Release();
 
 private:
     Vector3 ChooseDirection(Vector3 _Position);

@@ -1,6 +1,7 @@
 #include "apps/WindowedRun.h"
 
 #include "apps/CommandLine.h"
+#include "apps/SimAutopilot.h"
 #include "content/GameSystems.h"
 #include "content/Scenes.h"
 #include "engine/core/Log.h"
@@ -72,8 +73,11 @@ int RunWindowed(const AppOptions& _Options)
     int frame = 0;
     // A screenshot run steps at a fixed rate so the picture shows the same moment every time.
     float deltaTime = 1.0f / 60.0f;
+    SimAutopilot autopilot;
     while (window.PumpEvents() && !Application::quitRequested())
     {
+        if (_Options.autopilot)
+            autopilot.Update();
         world.Step(screenshot ? 1.0f / 60.0f : deltaTime);
         deltaTime = window.Present();
         if (screenshot && ++frame >= _Options.frames)

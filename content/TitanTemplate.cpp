@@ -427,8 +427,10 @@ MeshPtr Morph(const std::string& _Name, const std::function<void(MeshBuilder&, i
 
 // The open hand hangs along -y from the wrist with its palm towards +z; the fist curls the fingers
 // in towards the palm. _Side mirrors it for the left hand.
-// Width of the palm at the normal titan's size.
+// The palm at the normal titan's size: width, length, and how far its middle lies below the wrist.
 constexpr float c_PalmWidth = 3.8f;
+constexpr float c_PalmLength = 3.2f;
+constexpr float c_PalmCentre = 1.7f;
 
 MeshPtr BuildHand(float _S, float _Side, bool _WithSpread)
 {
@@ -436,8 +438,8 @@ MeshPtr BuildHand(float _S, float _Side, bool _WithSpread)
     {
         const bool fist = _WithSpread ? _Shape == 1 : _Shape == 0;
         const bool spread = _WithSpread && _Shape == 0;
-        const MeshPtr palm = Primitives::Box(Vector3{c_PalmWidth, 3.2f, 1.5f} * _S, 0.35f * _S);
-        _B.Append(*palm, Vector3{0.0f, -1.7f, 0.0f} * _S);
+        const MeshPtr palm = Primitives::Box(Vector3{c_PalmWidth, c_PalmLength, 1.5f} * _S, 0.35f * _S);
+        _B.Append(*palm, Vector3{0.0f, -c_PalmCentre, 0.0f} * _S);
         const MeshPtr knuckle = Primitives::Box(Vector3{0.9f, 1.5f, 1.15f} * _S, 0.2f * _S);
         const MeshPtr tip = Primitives::Box(Vector3{0.85f, 1.3f, 1.05f} * _S, 0.2f * _S);
         for (int f = 0; f < 4; ++f)
@@ -669,11 +671,11 @@ ArmObjects BuildArm(World& _World, const Parts& _Parts, Transform& _Torso, Trans
     AddMesh(fore, _Parts.foreArm, _Parts.stone);
     // Down the forearm and over the open hand: the part that lies flat on the floor in a sweep.
     AddArmCollider(fore, r.fore + r.hand, r.colliderRadius, _Parts.titanLayer);
-    // The open hand is as wide as the palm: a flat trigger over it, so whoever the hand passes over is
-    // touched even where the far end of the sweep moves fastest.
+    // The hand is as wide as the palm: a flat trigger over the palm (where a fist's fingers curl too), so
+    // whoever the hand passes over is touched even where the far end of the sweep moves fastest.
     BoxCollider& palm = fore.AddComponent<BoxCollider>();
-    palm.SetCenter({0.0f, -r.fore - r.hand * 0.5f, 0.0f});
-    palm.SetSize({c_PalmWidth * r.s, r.hand, 2.0f * r.colliderRadius});
+    palm.SetCenter({0.0f, -r.fore - c_PalmCentre * r.s, 0.0f});
+    palm.SetSize({c_PalmWidth * r.s, c_PalmLength * r.s, 2.0f * r.colliderRadius});
     palm.SetIsTrigger(true);
     GameObject& hand = Piece(_World, right ? TitanBones::RightHand : TitanBones::LeftHand, fore.transform(),
                              {0.0f, -r.fore, 0.0f});

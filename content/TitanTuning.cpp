@@ -67,9 +67,10 @@ TitanBodyTuning TitanTuning::Colossal()
     TitanBodyTuning colossal;
     colossal.m_Distance = 60.0f;
     colossal.m_Scale = 2.3f;
-    colossal.m_BodyForward = 6.0f;
+    colossal.m_BodyForward = 8.0f;
     colossal.m_SeatDrop = 13.0f;
     colossal.m_SweepStartAngle = 20.0f;
+    colossal.m_SweepEndAngle = -75.0f;
     colossal.m_RiseTime = 1.5f;
     colossal.m_SitTime = 1.8f;
     colossal.m_PoleXOffsets = {60.0f, 78.0f};

@@ -98,7 +98,7 @@ struct TitanTuning
     float m_SmashDuration = 0.35f;
     float m_SmashHandTargetOffset = 0.0f;
     // The floor warning: a red ring, and its colour.
-    float m_WarningRadius = 2.6f;
+    float m_WarningRadius = 7.0f;
     Color m_WarningColor = Color::FromBytes(250, 70, 40);
 
     FallingTuning m_Rock;

@@ -261,7 +261,8 @@ TEST_F(TitanContentTest, EachFistReachesTheRaisedPointAndEveryPointItsSmashCanAi
 }
 
 // At the bottom of a smash the hand's target sits 6 behind the smash object along the hand's direction;
-// the closed fist must then meet the floor, neither hovering over it nor buried in it.
+// the closed fist must then meet the floor, neither hovering over it nor buried in it, and land inside
+// the warning ring.
 TEST_F(TitanContentTest, AtTheBottomOfASmashTheClosedFistMeetsTheFloor)
 {
     for (const TitanType type : {TitanType::NORMAL, TitanType::COLOSSAL})
@@ -282,9 +283,18 @@ TEST_F(TitanContentTest, AtTheBottomOfASmashTheClosedFistMeetsTheFloor)
         Mesh fist;
         hand.BakeMesh(fist);
         float lowest = 1e9f;
+        // How far from the crash point the fist reaches at a character's height: the warning ring
+        // must show all of it.
+        float footprint = 0.0f;
         for (const Vector3& v : fist.vertices())
-            lowest = std::min(lowest, hand.transform().TransformPoint(v).y);
+        {
+            const Vector3 world = hand.transform().TransformPoint(v);
+            lowest = std::min(lowest, world.y);
+            if (world.y < 2.0f)
+                footprint = std::max(footprint, Vector2::Distance({world.x, world.z}, {crash.x, crash.z}));
+        }
         EXPECT_GT(lowest, -0.8f);
         EXPECT_LT(lowest, 1.0f);
+        EXPECT_LE(footprint, LoadTitanTuning().m_WarningRadius);
     }
 }
