@@ -15,7 +15,7 @@ namespace
 {
 // How far ahead of the camera each burst bursts: where the user's character stands in the match
 // pose, and where the winner stands in the end pose.
-constexpr float c_KillBlastDepth = 14.0f;
+constexpr float c_KillBlastDepth = 20.5f;
 constexpr float c_EndBlastDepth = 9.0f;
 
 CurrencyBlaster& AddBlaster(World& _World, Transform& _Camera, const char* _Name, float _Depth, float _Spread)
@@ -67,7 +67,7 @@ GameObject& BuildCameraRig(World& _World)
     rig.m_ShopOffset = {0.0f, 2.2f, -5.0f};
     rig.m_ShopRot = {12.0f, 0.0f, 0.0f};
     rig.m_TransitionDuration = 1.2f;
-    rig.m_InGameOffset = {0.0f, 11.0f, -9.0f};
+    rig.m_InGameOffset = {0.0f, 16.0f, -13.0f};
     rig.m_InGameRot = {50.0f, 0.0f, 0.0f};
     rig.m_PendingFailureOffset = {0.0f, 42.0f, -40.0f};
     rig.m_PendingFailureRot = {45.0f, 0.0f, 0.0f};
