@@ -106,6 +106,22 @@ int UserRank(const GameManager& _Match)
     // A dead character ranks behind everyone alive after its death.
     return player->GetRanking() + 1;
 }
+
+const char* DeathCauseName(Character::DeathCause _Cause)
+{
+    switch (_Cause)
+    {
+    case Character::DeathCause::WAVE:
+        return "wave";
+    case Character::DeathCause::ARM:
+        return "arm";
+    case Character::DeathCause::FALL:
+        return "fall";
+    case Character::DeathCause::NONE:
+        break;
+    }
+    return "";
+}
 } // namespace
 
 bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Error)
@@ -192,11 +208,14 @@ std::string SimHelpText()
 
 std::string FormatMatchLine(const MatchResult& _Result)
 {
+    const std::string outcome = !_Result.finished ? "unfinished"
+                                : _Result.victory ? "victory"
+                                : _Result.userDeath.empty() ? "defeat"
+                                                            : "defeat (" + _Result.userDeath + ")";
     char line[256];
-    std::snprintf(line, sizeof line, "match %3d  level %-9s %-10s rank %d/%d  kills %d  %6.1f s  currency %d",
-                  _Result.index, _Result.level.c_str(),
-                  !_Result.finished ? "unfinished" : (_Result.victory ? "victory" : "defeat"), _Result.rank,
-                  _Result.characters, _Result.kills, static_cast<double>(_Result.seconds), _Result.currency);
+    std::snprintf(line, sizeof line, "match %3d  level %-9s %-17s rank %d/%d  kills %d  %6.1f s  currency %d",
+                  _Result.index, _Result.level.c_str(), outcome.c_str(), _Result.rank, _Result.characters,
+                  _Result.kills, static_cast<double>(_Result.seconds), _Result.currency);
     return line;
 }
 
@@ -310,6 +329,8 @@ bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, Fram
             result.seconds = Time::time() - m_PlayStartTime;
             result.kills = match.killCount();
             result.rank = UserRank(match);
+            if (const Player* user = match.GetPlayer())
+                result.userDeath = DeathCauseName(user->deathCause());
             for (const Ref<Character>& c : match.characters())
             {
                 result.deathsByWave += c && c->deathCause() == Character::DeathCause::WAVE;

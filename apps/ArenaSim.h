@@ -37,6 +37,7 @@ struct MatchResult
     int levelRotation = 0;
     int winStreak = 0;
     int deathsByWave = 0, deathsByArm = 0, deathsByFall = 0;
+    std::string userDeath; // what killed the user's character: "wave", "arm", "fall", or empty
 };
 
 // One line per match, as the simulator prints it.

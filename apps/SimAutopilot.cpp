@@ -1,6 +1,7 @@
 #include "apps/SimAutopilot.h"
 
 #include "characters/Player.h"
+#include "characters/VisualJoystick.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "engine/core/GameObject.h"
@@ -10,30 +11,58 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/RectTransform.h"
 #include "titan/CrashObject.h"
 #include "titan/ShockwaveManager.h"
 
+#include <algorithm>
+
 namespace
 {
-// Where the thumb rests on the joystick, and how far it pushes, in screen pixels.
-constexpr Vector2 c_StickCentre{270.0f, 250.0f};
-constexpr float c_StickReach = 50.0f;
+// Where the thumb presses when the scene has no joystick to aim at, in screen pixels.
+constexpr Vector2 c_FallbackStickCentre{270.0f, 250.0f};
+// How far the thumb pushes from the base's middle, as a share of the base's reach: within it, so
+// that the base stays put and the stick's output is the direction asked for.
+constexpr float c_StickPush = 0.8f;
 constexpr float c_EdgeKeepOut = 5.0f;      // metres from the floor's edge
 constexpr float c_CrowdKeepOut = 5.0f;     // metres from another character (bumps reach 3.5)
 constexpr float c_CrashKeepOut = 11.0f;    // metres from where a fist or a rock comes down
-constexpr float c_WaveJumpDistance = 1.8f; // to the nearest crest
+constexpr float c_WaveJumpDistance = 0.6f; // to the nearest crest, at least
+constexpr float c_WaveLeadTime = 0.22f;    // seconds before it arrives
 constexpr float c_ArmJumpDistance = 3.0f;
 constexpr float c_DestinationTimeout = 4.0f;
 
 Vector3 Flat(Vector3 _V) { return {_V.x, 0.0f, _V.z}; }
 } // namespace
 
+using CustomPackages::VisualJoystick;
+
 void SimAutopilot::Release()
 {
     if (m_Holding)
-        Input::QueuePointerUp(c_StickCentre);
+        Input::QueuePointerUp(m_Thumb);
     m_Holding = false;
     m_HasDestination = false;
+}
+
+void SimAutopilot::PressStick()
+{
+    // Down on the middle of the base, wherever the layout put it, so that the stick pushes exactly
+    // where the thumb then moves.
+    m_Thumb = c_FallbackStickCentre;
+    m_StickReach = 50.0f;
+    if (const VisualJoystick* stick = GameManager::Instance()->world().FindObjectOfType<VisualJoystick>())
+        if (const RectTransform* base = stick->m_ContainerTr.get())
+        {
+            const Rect screen = base->GetScreenRect();
+            const Rect local = base->rect();
+            m_Thumb = screen.center();
+            if (local.width > 0.0f)
+                m_StickReach = stick->m_Amplitude * c_StickPush * screen.width / local.width;
+        }
+    m_StickCentre = m_Thumb;
+    Input::QueuePointerDown(m_Thumb);
+    m_Holding = true;
 }
 
 void SimAutopilot::Update()
@@ -49,18 +78,17 @@ void SimAutopilot::Update()
     // Releasing the stick jumps; the thumb comes back down the next frame.
     if (m_Holding && !player->isJumping() && ShouldJump(position))
     {
-        Input::QueuePointerUp(c_StickCentre);
+        Input::QueuePointerUp(m_Thumb);
         m_Holding = false;
         return;
     }
     if (!m_Holding)
-    {
-        Input::QueuePointerDown(c_StickCentre);
-        m_Holding = true;
-    }
+        PressStick();
     const Vector3 direction = ChooseDirection(position);
+    m_LastDirection = direction;
     // The game camera looks along +z: up the screen is +z, right is +x.
-    Input::QueuePointerMove(c_StickCentre + Vector2{direction.x, direction.z} * c_StickReach);
+    m_Thumb = m_StickCentre + Vector2{direction.x, direction.z} * m_StickReach;
+    Input::QueuePointerMove(m_Thumb);
 }
 
 Vector3 SimAutopilot::ChooseDirection(Vector3 _Position)
@@ -79,8 +107,11 @@ Vector3 SimAutopilot::ChooseDirection(Vector3 _Position)
     NavMeshHit edge;
     if (NavMesh::FindClosestEdge(_Position, edge, NavMesh::AllAreas) && edge.distance < c_EdgeKeepOut)
     {
-        // Back towards the middle of the floor, harder the closer the edge.
-        const Vector3 inwards = Flat((level ? level->m_LevelCenter : Vector3::zero()) - _Position).normalized();
+        // Away from that edge (the middle of the level may be a hole), harder the closer it is.
+        Vector3 inwards = Flat(edge.normal);
+        if (inwards.sqrMagnitude() < 1e-6f)
+            inwards = Flat(_Position - edge.position);
+        inwards = inwards.normalized();
         steer += inwards * (2.0f * (1.0f - edge.distance / c_EdgeKeepOut) + 0.5f);
     }
     for (const CrashObject* crash : GameManager::Instance()->crashObjects())
@@ -109,8 +140,17 @@ bool SimAutopilot::ShouldJump(Vector3 _Position)
     {
         Vector3 crest;
         float distance = 0.0f;
-        if (waves->GetNearestWavePosition(_Position, crest, distance) && distance < c_WaveJumpDistance)
-            return true;
+        if (waves->GetNearestWavePosition(_Position, crest, distance))
+        {
+            // Leave the ground a fixed time before the crest arrives, however fast it closes in.
+            const float closing = m_HadWave ? (m_WaveDistance - distance) / std::max(Time::deltaTime(), 1e-4f) : 0.0f;
+            m_HadWave = true;
+            m_WaveDistance = distance;
+            if (distance < std::max(c_WaveJumpDistance, closing * c_WaveLeadTime))
+                return true;
+        }
+        else
+            m_HadWave = false;
     }
     Physics::OverlapSphere(_Position, c_ArmJumpDistance, -1, m_Nearby);
     for (const Collider* arm : m_Nearby)

@@ -18,14 +18,23 @@ public:
     void Update();
     // Lets go of the stick (between matches).
     void Release();
+    // The way the thumb pushed the stick in the latest frame, on the floor (x, z), unit length.
+    Vector3 lastDirection() const { return m_LastDirection; }
 
 private:
+    void PressStick();
     Vector3 ChooseDirection(Vector3 _Position);
     bool ShouldJump(Vector3 _Position);
 
     bool m_Holding = false;
+    Vector2 m_StickCentre; // where the thumb came down: the base's middle, in screen pixels
+    Vector2 m_Thumb;       // where it is now
+    float m_StickReach = 0.0f; // pixels from the middle for a full push within the base
     bool m_HasDestination = false;
     Vector3 m_Destination;
+    Vector3 m_LastDirection;
     float m_DestinationTime = 0.0f;
     std::vector<Collider*> m_Nearby; // reused by every arm search
+    bool m_HadWave = false;          // the last frame saw a wave, m_WaveDistance away
+    float m_WaveDistance = 0.0f;
 };
