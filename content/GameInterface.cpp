@@ -376,7 +376,8 @@ void BuildMainMenuView(World& _World, Transform& _Canvas)
     titleText.SetOutline(true, Color(0.0f, 0.0f, 0.0f, 0.85f), 6.0f);
     titleText.SetLineSpacing(0.9f);
 
-    GameObject& field = MakeRect(_World, "PlayerNameField", view.transform(), c_Bottom, {0.0f, 760.0f}, {700.0f, 120.0f});
+    // Under the title, so that the user's character stands clear between it and the play button.
+    GameObject& field = MakeRect(_World, "PlayerNameField", view.transform(), c_Top, {0.0f, -520.0f}, {700.0f, 120.0f});
     Image& fieldPlate = AddRounded(field, c_FieldColor, 40.0f);
     GameObject& fieldTextObject = CreateUIObject(_World, "Text", &field.transform());
     RectTransform& fieldTextRect = RectTransform::Require(fieldTextObject);

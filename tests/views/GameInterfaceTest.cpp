@@ -131,6 +131,7 @@ TEST_F(GameInterfaceTest, ButtonsStayOnScreenAndApartInAnyWindowShape)
         const Rect name = ScreenRectOf(*Child<MainMenuView>("PlayerNameField"));
         EXPECT_FALSE(Overlap(play, shop)) << s.width << "x" << s.height;
         EXPECT_FALSE(Overlap(play, name)) << s.width << "x" << s.height;
+        EXPECT_FALSE(Overlap(ScreenRectOf(*Child<MainMenuView>("Title")), name)) << s.width << "x" << s.height;
         // The end header and the counters keep clear of a full ranking, which stays on at the end.
         const Rect ranking = ScreenRectOf(*Child<RankingView>("Slots"));
         const Rect header = ScreenRectOf(*Child<EndView>("Header"));
