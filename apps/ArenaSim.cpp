@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "engine/store/DataDirectory.h"
 #include "engine/store/Store.h"
 #include "ui/EndView.h"
 #include "ui/MainMenuView.h"
@@ -258,10 +259,13 @@ void ArenaSim::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
 bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, FrameCosts* _Costs)
 {
     TemporaryFolder temporary;
-    const std::filesystem::path dataDir = m_Options.dataDir.empty() ? temporary.Create() : std::filesystem::path(m_Options.dataDir);
+    // A given folder is made when missing, as the game makes its own.
+    const std::filesystem::path dataDir =
+        m_Options.dataDir.empty() ? temporary.Create() : DataDirectory::Resolve(m_Options.dataDir);
     if (dataDir.empty() || !Store::Open(dataDir))
     {
-        std::fprintf(stderr, "arena-sim: cannot open the saved progress in \"%s\"\n", dataDir.string().c_str());
+        std::fprintf(stderr, "arena-sim: cannot open the saved progress in \"%s\"\n",
+                     m_Options.dataDir.empty() ? dataDir.string().c_str() : m_Options.dataDir.c_str());
         return false;
     }
     RegisterContent();

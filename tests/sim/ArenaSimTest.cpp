@@ -26,7 +26,8 @@ TEST(ArenaSim, ThreeMatchesFollowTheRotationTheStreakAndTheCurrency)
     SimOptions options;
     options.matches = 3;
     options.seed = 5;
-    options.dataDir = data.path().string();
+    // A folder that is not there yet: the simulator makes it, as the game does.
+    options.dataDir = (data.path() / "progress").string();
     ArenaSim sim(options);
     ASSERT_TRUE(sim.Run(nullptr));
     const std::vector<MatchResult>& results = sim.results();
