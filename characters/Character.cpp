@@ -197,29 +197,33 @@ void Character::EdgeJump()
     // A strong push can carry a character past the edge within one step, beyond the reach of the edge
     // search: off the floor but near it, it jumps too, so that it lands off the floor and falls instead
     // of running on air.
+    if (!m_IsJumping && FootingAt(hit) == Footing::NEAR_FLOOR)
+        Jump();
+}
+
+Character::Footing Character::FootingAt(NavMeshHit& _Hit) const
+{
     Vector3 ground = BodyPosition();
     ground.y = 0.0f;
-    if (!m_IsJumping && !NavMesh::SamplePosition(ground, hit, c_LandingSampleDistance, NavMesh::AllAreas) &&
-        NavMesh::SamplePosition(ground, hit, c_FallSampleDistance, NavMesh::AllAreas))
-        Jump();
+    if (NavMesh::SamplePosition(ground, _Hit, c_LandingSampleDistance, NavMesh::AllAreas))
+        return Footing::ON_FLOOR;
+    if (NavMesh::SamplePosition(ground, _Hit, c_FallSampleDistance, NavMesh::AllAreas))
+        return Footing::NEAR_FLOOR;
+    return Footing::NO_FLOOR;
 }
 
 void Character::OnJumpEnded()
 {
-    Vector3 ground = BodyPosition();
-    ground.y = 0.0f;
     NavMeshHit hit;
-    if (NavMesh::SamplePosition(ground, hit, c_LandingSampleDistance, NavMesh::AllAreas))
+    const Footing footing = FootingAt(hit);
+    if (footing == Footing::ON_FLOOR)
     {
         SetBodyPosition(hit.position);
         return;
     }
     // Off the floor: fall outwards, away from the nearest walkable point; with none near, straight up.
     m_DeathCause = DeathCause::FALL;
-    if (NavMesh::SamplePosition(ground, hit, c_FallSampleDistance, NavMesh::AllAreas))
-        Die(ThrowDirection(BodyPosition() - hit.position));
-    else
-        Die(Vector3::up());
+    Die(footing == Footing::NEAR_FLOOR ? ThrowDirection(BodyPosition() - hit.position) : Vector3::up());
 }
 
 void Character::LateUpdate()

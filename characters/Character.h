@@ -19,6 +19,7 @@ class CharacterModel;
 class Collider;
 class FSMManager;
 class GameManager;
+struct NavMeshHit;
 class Rigidbody;
 class ShockwaveManager;
 
@@ -136,6 +137,15 @@ private:
     void SearchBump();
     void ApplyPush();
     void EdgeJump();
+    // Where the feet are against the walkable floor: on it (within the landing reach), off it but near
+    // (within the fall reach), or far from any. _Hit holds the nearest floor point when there is one.
+    enum class Footing
+    {
+        ON_FLOOR,
+        NEAR_FLOOR,
+        NO_FLOOR,
+    };
+    Footing FootingAt(NavMeshHit& _Hit) const;
     bool IsPlayer() const;
 
     Ref<CharacterInfo> m_CharacterInfo;
