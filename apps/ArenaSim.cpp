@@ -59,20 +59,12 @@ bool InGameScene() { return SceneManager::activeSceneName() == "Game" && GameMan
 
 GamePhase Phase() { return FSMManager::Instance()->CurrentPhase(); }
 
-int Alive(const GameManager& _Match)
-{
-    int alive = 0;
-    for (const Ref<Character>& c : _Match.characters())
-        alive += c && !c->IsDead();
-    return alive;
-}
-
 // The match is decided; after the user's death it ends once one character is left, or none: the user
 // may die leaving a single bot, which then has nobody left to outlast.
 bool IsOutcome(GamePhase _Phase)
 {
     return _Phase == GamePhase::PRE_FAILURE || _Phase == GamePhase::PRE_VICTORY ||
-           (_Phase == GamePhase::PENDING_FAILURE && Alive(*GameManager::Instance()) <= 1);
+           (_Phase == GamePhase::PENDING_FAILURE && GameManager::Instance()->aliveCount() <= 1);
 }
 
 // The menu's play button, or what it does when the scene has no menu.

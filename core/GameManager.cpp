@@ -244,6 +244,14 @@ void GameManager::RefreshRanking()
                                             character->IsDead());
 }
 
+int GameManager::aliveCount() const
+{
+    int alive = 0;
+    for (const Ref<Character>& character : m_Characters)
+        alive += character && !character->IsDead();
+    return alive;
+}
+
 int GameManager::OnCharacterKilled(Character* _Killer)
 {
     int alive = static_cast<int>(m_Characters.size());

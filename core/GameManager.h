@@ -76,6 +76,7 @@ public:
 
     // Read-outs for the views and tests.
     const std::vector<Ref<Character>>& characters() const { return m_Characters; }
+    int aliveCount() const;
     int killCount() const { return m_KillCount; }
     bool isPlaying() const { return m_IsPlaying; }
     int sceneIndex() const { return m_SceneIndex; }

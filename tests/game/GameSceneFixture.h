@@ -36,11 +36,5 @@ protected:
     void LoadGame() { ASSERT_TRUE(driver.LoadScene("Game")); }
     GameManager& match() { return *GameManager::Instance(); }
     GamePhase phase() { return FSMManager::Instance()->CurrentPhase(); }
-    int Alive()
-    {
-        int alive = 0;
-        for (const Ref<Character>& c : match().characters())
-            alive += c && !c->IsDead();
-        return alive;
-    }
+    int Alive() { return match().aliveCount(); }
 };
