@@ -1,3 +1,4 @@
+#include "content/WaveManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/render/Renderer.h"
@@ -59,7 +60,7 @@ struct WaveTileScene
     explicit WaveTileScene(Vector3 _Offset)
     {
         World& world = driver.world();
-        world.CreateGameObject("ShockwaveManager").AddComponent<ShockwaveManager>();
+        BuildShockwaveManager(world);
         GameObject& go = world.CreateGameObject("WaveTile");
         go.AddComponent<MeshFilter>().SetSharedMesh(BenchGrid());
         go.AddComponent<MeshRenderer>();

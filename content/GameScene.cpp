@@ -6,6 +6,7 @@
 #include "content/HazardTemplates.h"
 #include "content/LevelTemplates.h"
 #include "content/Scenes.h"
+#include "content/WaveManager.h"
 #include "content/TitanTemplate.h"
 #include "core/AdsManager.h"
 #include "core/FSMManager.h"
@@ -56,7 +57,7 @@ void BuildMatch(World& _World, const GameSceneSettings& _Settings)
 {
     // The wave manager and the entity map come before the match manager: its characters look them up.
     _World.CreateGameObject("MapManager").AddComponent<BrindlePackages::Tech::MapManager>();
-    _World.CreateGameObject("ShockwaveManager").AddComponent<ShockwaveManager>().m_WaveParticle = WaveDustTemplate();
+    BuildShockwaveManager(_World);
 
     const CharacterTuning& characters = LoadedCharacterTuning();
     // The scene builds before any Awake runs, so the match manager is wired before it builds the match.

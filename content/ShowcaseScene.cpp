@@ -1,6 +1,7 @@
 #include "characters/VisualJoystick.h"
 #include "content/ModelParts.h"
 #include "content/Scenes.h"
+#include "content/WaveManager.h"
 #include "content/ShowcaseComponents.h"
 #include "core/FSMManager.h"
 #include "titan/Shockwave.h"
@@ -124,7 +125,7 @@ void KeepInsideDisc(Mesh& _Mesh, Vector3 _MeshPosition, float _Radius)
 void BuildWaveTiles(World& _World, float _WaveInterval)
 {
     _World.CreateGameObject("FSMManager").AddComponent<FSMManager>();
-    _World.CreateGameObject("ShockwaveManager").AddComponent<ShockwaveManager>();
+    BuildShockwaveManager(_World);
     const ShockwaveDataPtr normal = ShockwaveData::Load("NormalShockwave");
     const ShockwaveDataPtr charged = ShockwaveData::Load("ChargedShockwave");
     const MaterialPtr crest = Material::Create("Toon", Color::FromBytes(250, 140, 85));

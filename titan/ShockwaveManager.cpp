@@ -3,7 +3,6 @@
 #include "core/FSMManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/render/ParticleSystem.h"
 #include "titan/Shockwave.h"
 
 #include <algorithm>
@@ -14,7 +13,6 @@ namespace
 constexpr size_t c_ParticleReserve = 64;
 } // namespace
 
-ShockwaveManager::ShockwaveManager() : m_WaveParticle(ShockwaveDustTemplate()) {}
 
 void ShockwaveManager::Awake()
 {
@@ -116,40 +114,4 @@ void ShockwaveManager::Update()
         if (effect)
             Destroy(effect.get());
     m_Particles.clear();
-}
-
-Template ShockwaveDustTemplate()
-{
-    static const Template dust("ShockwaveDust", [](World& _World) -> GameObject& {
-        GameObject& root = _World.CreateGameObject("ShockwaveDust");
-        // The emitter's cone opens along its +z: turn it to face up.
-        GameObject& emitter = _World.CreateGameObject("Emitter", &root.transform());
-        emitter.transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
-        ParticleSystem& ps = emitter.AddComponent<ParticleSystem>();
-        ParticleMainModule& main = ps.main();
-        main.duration = 1.0f;
-        main.looping = false;
-        main.startLifetime = {0.35f, 0.7f};
-        main.startSpeed = {2.5f, 5.0f};
-        main.startSize = {0.25f, 0.55f};
-        main.startColor = {Color::FromBytes(236, 214, 170), Color::FromBytes(205, 180, 140)};
-        main.gravityModifier = 0.6f;
-        main.maxParticles = 32;
-        main.simulationSpace = ParticleSystemSimulationSpace::World;
-        ParticleEmissionModule& emission = ps.emission();
-        emission.rateOverTime = 0.0f;
-        emission.bursts = {{0.0f, 24}};
-        ParticleShapeModule& shape = ps.shape();
-        shape.shapeType = ParticleSystemShapeType::Cone;
-        shape.angle = 70.0f;
-        shape.radius = 0.6f;
-        ps.sizeOverLifetime().enabled = true;
-        ps.colorOverLifetime().enabled = true;
-        ps.limitVelocityOverLifetime().enabled = true;
-        ps.limitVelocityOverLifetime().dampen = 0.6f;
-        static const MaterialPtr material = Material::Create("Particle", Color::white());
-        ps.SetSharedMaterial(material);
-        return root;
-    });
-    return dust;
 }

@@ -16,10 +16,8 @@ class Shockwave;
 class ShockwaveManager : public SingletonMB<ShockwaveManager>
 {
 public:
-    // Editor value: the effect spawned at every impact (a small dust burst until the real one comes).
+    // Editor value: the effect spawned at every impact; the scene sets it.
     Template m_WaveParticle;
-
-    ShockwaveManager();
 
     void Register(Shockwave* _Shockwave);
     void Remove(Shockwave* _Shockwave);
@@ -54,6 +52,3 @@ private:
     FSMManager* m_FSMManager = nullptr;
     bool m_MissingParticleLogged = false;
 };
-
-// The placeholder impact effect: a short, non-looping burst of sand-coloured dust.
-Template ShockwaveDustTemplate();

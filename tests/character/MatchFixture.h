@@ -9,6 +9,7 @@
 #include "characters/Player.h"
 #include "characters/VisualJoystick.h"
 #include "content/GameSystems.h"
+#include "content/WaveManager.h"
 #include "core/FSMManager.h"
 #include "core/SaveManager.h"
 #include "engine/anim/Animator.h"
@@ -235,7 +236,7 @@ protected:
         machine = &world().CreateGameObject("FSMManager").AddComponent<FSMManager>();
         save = &world().CreateGameObject("SaveManager").AddComponent<SaveManager>();
         map = &world().CreateGameObject("MapManager").AddComponent<BrindlePackages::Tech::MapManager>();
-        waves = &world().CreateGameObject("ShockwaveManager").AddComponent<ShockwaveManager>();
+        waves = &BuildShockwaveManager(world());
         pool->_strings = {"Ana", "Bo", "Cyd", "Dee", "Eli", "Fay", "Gus", "Hal"};
         world().BeginBuild();
         names = &world().CreateGameObject("RandomizePseudo").AddComponent<CustomPackages::RandomizePseudo>();

@@ -15,7 +15,7 @@ TEST_F(MatchManagerFixture, APlayingMatchAllocatesNothingOnceWarm)
     Teleport(bot(1), {c_MeshEdge - 0.1f, 0.0f, 0.0f});
     StartMatch();
     waves->CreateWave({0.0f, 0.0f, 30.0f}, false);
-    driver.StepSeconds(1.0f); // buffers and map cells reach their size
+    driver.StepSeconds(2.5f); // buffers and map cells reach their size, and the impact dust has come and gone
     ASSERT_TRUE(bot(1).isJumping());
 
     AllocationScope scope;

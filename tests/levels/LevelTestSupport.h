@@ -1,5 +1,6 @@
 #pragma once
 #include "content/GameSystems.h"
+#include "content/WaveManager.h"
 #include "core/FSMManager.h"
 #include "core/Level.h"
 #include "engine/core/GameObject.h"
@@ -41,7 +42,7 @@ struct BuiltLevel
         World& world = driver.world();
         InstallGameSystems(world);
         world.CreateGameObject("FSMManager").AddComponent<FSMManager>();
-        waves = &world.CreateGameObject("ShockwaveManager").AddComponent<ShockwaveManager>();
+        waves = &BuildShockwaveManager(world);
         root = world.Instantiate(_Template, _Position, Quaternion::identity());
         if (root)
             level = root->GetComponent<Level>();

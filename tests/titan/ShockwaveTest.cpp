@@ -1,3 +1,4 @@
+#include "content/WaveManager.h"
 #include "core/FSMManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -63,7 +64,7 @@ protected:
     {
         World& world = driver.world();
         fsm = &world.CreateGameObject("FSMManager").AddComponent<FSMManager>();
-        manager = &world.CreateGameObject("ShockwaveManager").AddComponent<ShockwaveManager>();
+        manager = &BuildShockwaveManager(world);
     }
     void TearDown() override { driver.world().DestroyAll(); }
 

@@ -95,7 +95,8 @@ TEST_F(TitanTest, ScheduledSmashGetsTheSpeedOfTheMatchProgress)
 {
     BuildTitan(TitanType::NORMAL);
     StartMatch();
-    // Until a smash is under way; then its speed is read against the progress of that firing.
+    // Until a smash is under way; then its speed is read against the progress of that firing, in the
+    // frame the smash appears (later firings move the progress on).
     for (int n = 0; n < 3; ++n)
     {
         ASSERT_TRUE(driver.RunUntil([&] { return First<Smash>() != nullptr; }, 120.0f));
@@ -106,7 +107,6 @@ TEST_F(TitanTest, ScheduledSmashGetsTheSpeedOfTheMatchProgress)
             EXPECT_LT(smash->attackRate(), 0.46f);
         }
         ASSERT_TRUE(driver.RunUntil([&] { return First<Smash>() == nullptr; }, 60.0f));
-        driver.StepSeconds(5.0f);
     }
     driver.StepSeconds(20.0f);
     ASSERT_TRUE(driver.RunUntil([&] { return First<Smash>() != nullptr; }, 120.0f));

@@ -1,3 +1,4 @@
+#include "content/WaveManager.h"
 #include "core/FSMManager.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/render/Renderer.h"
@@ -13,7 +14,7 @@ TEST(WaveAllocation, TileFramesAndQueriesAllocateNothing)
     HeadlessDriver driver(1, 1.0f / 60.0f);
     World& world = driver.world();
     world.CreateGameObject("FSMManager").AddComponent<FSMManager>();
-    ShockwaveManager& manager = world.CreateGameObject("ShockwaveManager").AddComponent<ShockwaveManager>();
+    ShockwaveManager& manager = BuildShockwaveManager(world);
 
     auto mesh = Mesh::Create("Grid");
     std::vector<Vector3> vertices;
