@@ -19,8 +19,9 @@
 
 namespace
 {
-// Where the thumb presses when the scene has no joystick to aim at, in screen pixels.
+// Where the thumb presses, and how far it pushes, when the scene has no joystick to aim at (pixels).
 constexpr Vector2 c_FallbackStickCentre{270.0f, 250.0f};
+constexpr float c_FallbackStickReach = 50.0f;
 // How far the thumb pushes from the base's middle, as a share of the base's reach: within it, so
 // that the base stays put and the stick's output is the direction asked for.
 constexpr float c_StickPush = 0.8f;
@@ -50,7 +51,7 @@ void SimAutopilot::PressStick()
     // Down on the middle of the base, wherever the layout put it, so that the stick pushes exactly
     // where the thumb then moves.
     m_Thumb = c_FallbackStickCentre;
-    m_StickReach = 50.0f;
+    m_StickReach = c_FallbackStickReach;
     if (const VisualJoystick* stick = GameManager::Instance()->world().FindObjectOfType<VisualJoystick>())
         if (const RectTransform* base = stick->m_ContainerTr.get())
         {
@@ -120,7 +121,10 @@ Vector3 SimAutopilot::ChooseDirection(Vector3 _Position)
         const Vector3 away = Flat(_Position - crash->crashPoint());
         const float distance = away.magnitude();
         if (distance < c_CrashKeepOut)
-            steer += (distance > 1e-3f ? away / distance : Vector3::right()) * (1.0f - distance / c_CrashKeepOut) * 4.0f;
+        {
+            const Vector3 out = distance > 1e-3f ? away / distance : Vector3::right();
+            steer += out * (4.0f * (1.0f - distance / c_CrashKeepOut));
+        }
     }
     for (const Ref<Character>& other : GameManager::Instance()->characters())
     {
@@ -143,7 +147,8 @@ bool SimAutopilot::ShouldJump(Vector3 _Position)
         if (waves->GetNearestWavePosition(_Position, crest, distance))
         {
             // Leave the ground a fixed time before the crest arrives, however fast it closes in.
-            const float closing = m_HadWave ? (m_WaveDistance - distance) / std::max(Time::deltaTime(), 1e-4f) : 0.0f;
+            const float step = std::max(Time::deltaTime(), 1e-4f);
+            const float closing = m_HadWave ? (m_WaveDistance - distance) / step : 0.0f;
             m_HadWave = true;
             m_WaveDistance = distance;
             if (distance < std::max(c_WaveJumpDistance, closing * c_WaveLeadTime))

@@ -85,8 +85,9 @@ TEST_F(TitanContentTest, TheSweepLiesLowAndCrossesTheWholeArenaWithinTheSwipe)
         SCOPED_TRACE(sweep.name);
         Titan& titan = Spawn(sweep.type);
         Animator& animator = *titan.m_Animator;
-        const CapsuleCollider& forearm = CapsuleOf(sweep.right ? titan.m_RightArm : titan.m_LeftArm);
-        const BoxCollider* palmCollider = (sweep.right ? titan.m_RightArm : titan.m_LeftArm)->GetComponent<BoxCollider>();
+        const Ref<GameObject>& arm = sweep.right ? titan.m_RightArm : titan.m_LeftArm;
+        const CapsuleCollider& forearm = CapsuleOf(arm);
+        const BoxCollider* palmCollider = arm->GetComponent<BoxCollider>();
         ASSERT_NE(palmCollider, nullptr) << "the open hand has no trigger";
         const BoxCollider& palm = *palmCollider;
         EXPECT_TRUE(palm.isTrigger());
@@ -230,7 +231,8 @@ TEST_F(TitanContentTest, EachFistReachesTheRaisedPointAndEveryPointItsSmashCanAi
         {
             FabrikSolver& solver = right ? *titan.m_RightHand : *titan.m_LeftHand;
             const float snap = right ? Titan::c_RightSnapDistance : Titan::c_LeftSnapDistance;
-            std::vector<Vector3> points = {(right ? titan.m_RightArmAttractionUp : titan.m_LeftArmAttractionUp)->position()};
+            const Transform& raised = right ? *titan.m_RightArmAttractionUp : *titan.m_LeftArmAttractionUp;
+            std::vector<Vector3> points = {raised.position()};
             std::vector<bool> snapTarget(floor.size(), false);
             for (float angle = 0.0f; angle <= maxAngle; angle += 1.0f)
             {
