@@ -300,3 +300,35 @@ TEST_F(TitanContentTest, AtTheBottomOfASmashTheClosedFistMeetsTheFloor)
         EXPECT_LE(footprint, LoadTitanTuning().m_WarningRadius);
     }
 }
+
+// Between attacks the arms rest by the titan's sides, "Death"-tagged: no part of them may hang low
+// enough over the floor to touch a character standing or jumping at the far edge.
+TEST_F(TitanContentTest, AtRestNoArmHangsOverTheFloorWithinReachOfACharacter)
+{
+    // A character stands 1.8 tall and jumps 2.2 higher.
+    const float reach = 1.8f + 2.2f + 0.4f;
+    for (const TitanType type : {TitanType::NORMAL, TitanType::COLOSSAL})
+    {
+        SCOPED_TRACE(type == TitanType::NORMAL ? "normal" : "colossal");
+        Titan& titan = Spawn(type);
+        const std::vector<Vector2> floor = FloorPoints(type);
+        float lowest = 1e9f;
+        for (float time = 0.0f; time < 3.5f; time += 0.1f)
+        {
+            titan.m_Animator->Evaluate(0.1f);
+            for (const Ref<GameObject>& part :
+                 {titan.m_RightArm, titan.m_RightBiceps, titan.m_LeftArm, titan.m_LeftBiceps})
+            {
+                const Segment s = WorldSegment(CapsuleOf(part));
+                for (float k = 0.0f; k <= 1.0f; k += 0.05f)
+                {
+                    const Vector3 p = Vector3::Lerp(s.a, s.b, k);
+                    for (const Vector2& f : floor)
+                        if (Vector2::Distance(f, {p.x, p.z}) < s.radius + 1.2f)
+                            lowest = std::min(lowest, p.y - s.radius);
+                }
+            }
+        }
+        EXPECT_GT(lowest, reach);
+    }
+}
