@@ -188,6 +188,15 @@ Side Describe(const btCollisionObject* _Object)
     return side;
 }
 
+// Removes the state at _Index by moving the last one into its place; each state keeps its own index.
+template <class State>
+void SwapRemove(std::vector<std::unique_ptr<State>>& _States, size_t _Index)
+{
+    _States[_Index] = std::move(_States.back());
+    _States[_Index]->index = _Index;
+    _States.pop_back();
+}
+
 } // namespace
 
 // Pairs are only made where something can happen: a dynamic body is involved, or a trigger meets a body.
@@ -322,10 +331,7 @@ void PhysicsScene::Remove(Collider& _Collider)
     if (state->pending)
         std::erase(m_PendingColliders, state);
     ForgetPairs(state->id);
-    const size_t index = state->index;
-    m_Colliders[index] = std::move(m_Colliders.back());
-    m_Colliders[index]->index = index;
-    m_Colliders.pop_back();
+    SwapRemove(m_Colliders, state->index);
     _Collider.m_State = nullptr;
     _Collider.m_Scene = nullptr;
 }
@@ -378,10 +384,7 @@ void PhysicsScene::Remove(Rigidbody& _Body)
     if (state->dirty)
         std::erase(m_DirtyBodies, state);
     std::erase(m_WriteOrder, state);
-    const size_t index = state->index;
-    m_Bodies[index] = std::move(m_Bodies.back());
-    m_Bodies[index]->index = index;
-    m_Bodies.pop_back();
+    SwapRemove(m_Bodies, state->index);
     _Body.m_State = nullptr;
     _Body.m_Scene = nullptr;
 }
@@ -406,10 +409,7 @@ void PhysicsScene::Remove(Joint& _Joint)
     if (!state)
         return;
     DropConstraint(*state);
-    const size_t index = state->index;
-    m_Joints[index] = std::move(m_Joints.back());
-    m_Joints[index]->index = index;
-    m_Joints.pop_back();
+    SwapRemove(m_Joints, state->index);
     _Joint.m_State = nullptr;
     _Joint.m_Scene = nullptr;
 }
