@@ -13,7 +13,7 @@ namespace
 constexpr float c_MaxRayLength = 10000.0f;
 } // namespace
 
-bool PhysicsScene::Accepts(const ColliderState& _State, int _LayerMask, bool _IncludeTriggers) const
+bool PhysicsScene::Accepts(const ColliderState& _State, int _LayerMask, bool _IncludeTriggers)
 {
     if (_State.trigger && !_IncludeTriggers)
         return false;
@@ -109,9 +109,7 @@ namespace
 // children can differ.
 struct NearestRay : btCollisionWorld::RayResultCallback
 {
-    NearestRay(const PhysicsScene& _Scene, int _Mask, bool _Triggers) : scene(_Scene), mask(_Mask), triggers(_Triggers)
-    {
-    }
+    NearestRay(int _Mask, bool _Triggers) : mask(_Mask), triggers(_Triggers) {}
 
     bool needsCollision(btBroadphaseProxy* /*_Proxy*/) const override { return true; }
 
@@ -119,11 +117,7 @@ struct NearestRay : btCollisionWorld::RayResultCallback
     {
         ColliderState* state = PhysicsScene::ColliderOf(
             _Result.m_collisionObject, _Result.m_localShapeInfo ? _Result.m_localShapeInfo->m_triangleIndex : -1);
-        if (!state || _Result.m_hitFraction > m_closestHitFraction)
-            return m_closestHitFraction;
-        if (state->trigger && !triggers)
-            return m_closestHitFraction;
-        if ((static_cast<uint32_t>(mask) >> (state->collider->layer() & 31) & 1u) == 0)
+        if (!state || _Result.m_hitFraction > m_closestHitFraction || !PhysicsScene::Accepts(*state, mask, triggers))
             return m_closestHitFraction;
         m_closestHitFraction = _Result.m_hitFraction;
         m_collisionObject = _Result.m_collisionObject;
@@ -133,7 +127,6 @@ struct NearestRay : btCollisionWorld::RayResultCallback
         return m_closestHitFraction;
     }
 
-    const PhysicsScene& scene;
     int mask;
     bool triggers;
     ColliderState* hit = nullptr;
@@ -142,10 +135,7 @@ struct NearestRay : btCollisionWorld::RayResultCallback
 
 struct NearestSweep : btCollisionWorld::ConvexResultCallback
 {
-    NearestSweep(const PhysicsScene& _Scene, int _Mask, bool _Triggers)
-        : scene(_Scene), mask(_Mask), triggers(_Triggers)
-    {
-    }
+    NearestSweep(int _Mask, bool _Triggers) : mask(_Mask), triggers(_Triggers) {}
 
     bool needsCollision(btBroadphaseProxy* /*_Proxy*/) const override { return true; }
 
@@ -153,11 +143,7 @@ struct NearestSweep : btCollisionWorld::ConvexResultCallback
     {
         ColliderState* state = PhysicsScene::ColliderOf(
             _Result.m_hitCollisionObject, _Result.m_localShapeInfo ? _Result.m_localShapeInfo->m_triangleIndex : -1);
-        if (!state || _Result.m_hitFraction > m_closestHitFraction)
-            return m_closestHitFraction;
-        if (state->trigger && !triggers)
-            return m_closestHitFraction;
-        if ((static_cast<uint32_t>(mask) >> (state->collider->layer() & 31) & 1u) == 0)
+        if (!state || _Result.m_hitFraction > m_closestHitFraction || !PhysicsScene::Accepts(*state, mask, triggers))
             return m_closestHitFraction;
         for (const Collider* skip : *startInside)
             if (skip == state->collider)
@@ -171,7 +157,6 @@ struct NearestSweep : btCollisionWorld::ConvexResultCallback
         return m_closestHitFraction;
     }
 
-    const PhysicsScene& scene;
     int mask;
     bool triggers;
     ColliderState* hit = nullptr;
@@ -190,7 +175,7 @@ bool PhysicsScene::Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit
         return false;
     Flush();
     const btVector3 from = ToBt(_Origin), to = ToBt(_Origin + direction * length);
-    NearestRay callback(*this, _LayerMask, _IncludeTriggers);
+    NearestRay callback(_LayerMask, _IncludeTriggers);
     m_World->rayTest(from, to, callback);
     if (!callback.hit)
         return false;
@@ -210,7 +195,7 @@ bool PhysicsScene::SphereCast(Vector3 _Origin, float _Radius, Vector3 _Direction
     if (direction == Vector3::zero() || !(length > 0.0f) || !(_Radius > 0.0f))
         return false;
     Flush();
-    NearestSweep callback(*this, _LayerMask, _IncludeTriggers);
+    NearestSweep callback(_LayerMask, _IncludeTriggers);
     // Shapes the sphere starts in are not hits, as with a ray that starts inside.
     std::vector<Collider*>& inside = m_SweepStart;
     OverlapSphere(_Origin, _Radius, _LayerMask, inside, _IncludeTriggers);

@@ -194,6 +194,8 @@ public:
 
     // The collider a Bullet object (and, for a compound, a child index) stands for.
     static ColliderState* ColliderOf(const btCollisionObject* _Object, int _ChildIndex);
+    // Whether a query on these layers, with or without triggers, takes the collider.
+    static bool Accepts(const ColliderState& _State, int _LayerMask, bool _IncludeTriggers);
 
 private:
     // One collider pair found in a manifold after the step.
@@ -244,7 +246,6 @@ private:
     bool SphereTouches(const ColliderState& _State, const btTransform& _ShapePose, Vector3 _Center,
                        float _Radius) const;
     void CollectOverlaps(const btCollisionObject* _Object, Vector3 _Center, float _Radius);
-    bool Accepts(const ColliderState& _State, int _LayerMask, bool _IncludeTriggers) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_Configuration;
     std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
