@@ -1,6 +1,7 @@
 #include "content/WaveManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "titan/Shockwave.h"
 #include "titan/ShockwaveManager.h"
@@ -32,23 +33,8 @@ ShockwaveDataPtr BenchData()
 
 MeshPtr BenchGrid()
 {
-    auto mesh = Mesh::Create("BenchGrid");
-    std::vector<Vector3> vertices;
-    const float half = (c_GridSide - 1) * c_Spacing * 0.5f;
-    for (int i = 0; i < c_GridSide; ++i)
-        for (int j = 0; j < c_GridSide; ++j)
-            vertices.push_back({i * c_Spacing - half, 0.0f, j * c_Spacing - half});
-    std::vector<int> triangles;
-    for (int i = 0; i + 1 < c_GridSide; ++i)
-        for (int j = 0; j + 1 < c_GridSide; ++j)
-        {
-            const int a = i * c_GridSide + j, b = a + 1, c = a + c_GridSide, d = c + 1;
-            triangles.insert(triangles.end(), {a, b, c, b, d, c});
-        }
-    mesh->SetVertices(vertices);
-    mesh->SetTriangles(triangles);
-    mesh->RecalculateNormals();
-    return mesh;
+    const float size = (c_GridSide - 1) * c_Spacing;
+    return Primitives::Plane({size, size}, c_GridSide - 1, c_GridSide - 1);
 }
 
 // One tile with ten live waves of assorted radii, all centred at _Offset + a spread around it.

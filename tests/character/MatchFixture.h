@@ -26,6 +26,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Canvas.h"
@@ -291,22 +292,7 @@ protected:
     Shockwave& MakeWaveTile()
     {
         GameObject& go = world().CreateGameObject("WaveTile");
-        auto mesh = Mesh::Create("Floor");
-        std::vector<Vector3> vertices;
-        const int n = 20;
-        const float spacing = 2.0f * c_FloorHalf / n;
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; j <= n; ++j)
-                vertices.push_back({-c_FloorHalf + i * spacing, 0.0f, -c_FloorHalf + j * spacing});
-        std::vector<int> indices;
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-            {
-                const int a = i * (n + 1) + j, b = a + 1, c = a + n + 1, d = c + 1;
-                indices.insert(indices.end(), {a, b, c, b, d, c});
-            }
-        mesh->SetVertices(vertices);
-        mesh->SetTriangles(indices);
+        const MeshPtr mesh = Primitives::Plane({2.0f * c_FloorHalf, 2.0f * c_FloorHalf}, 20, 20);
         world().BeginBuild();
         go.AddComponent<MeshFilter>().SetSharedMesh(mesh);
         go.AddComponent<MeshRenderer>();

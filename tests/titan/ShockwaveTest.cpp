@@ -35,7 +35,8 @@ ShockwaveDataPtr MakeData()
     return data;
 }
 
-// A flat square grid centred on the local origin, one vertex every _Spacing.
+// A flat square grid centred on the local origin, one vertex every _Spacing, laid out by hand so that
+// the vertices sit on exact values (the engine's plane divides, and the heights are read by position).
 MeshPtr MakeGrid(float _Size, float _Spacing)
 {
     const int n = static_cast<int>(std::lround(_Size / _Spacing));

@@ -1,6 +1,7 @@
 #include "content/WaveManager.h"
 #include "core/FSMManager.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "titan/Shockwave.h"
 #include "titan/ShockwaveManager.h"
@@ -16,22 +17,8 @@ TEST(WaveAllocation, TileFramesAndQueriesAllocateNothing)
     world.CreateGameObject("FSMManager").AddComponent<FSMManager>();
     ShockwaveManager& manager = BuildShockwaveManager(world);
 
-    auto mesh = Mesh::Create("Grid");
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;
     const int n = 30;
-    for (int i = 0; i <= n; ++i)
-        for (int j = 0; j <= n; ++j)
-            vertices.push_back({i - n * 0.5f, 0.0f, j - n * 0.5f});
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-        {
-            const int a = i * (n + 1) + j;
-            triangles.insert(triangles.end(), {a, a + 1, a + n + 1, a + 1, a + n + 2, a + n + 1});
-        }
-    mesh->SetVertices(vertices);
-    mesh->SetTriangles(triangles);
-    mesh->RecalculateNormals();
+    const MeshPtr mesh = Primitives::Plane({static_cast<float>(n), static_cast<float>(n)}, n, n);
 
     GameObject& go = world.CreateGameObject("Tile");
     go.AddComponent<MeshFilter>().SetSharedMesh(mesh);
