@@ -53,24 +53,31 @@ inline constexpr float c_Step = 1.0f / 64.0f;
 inline constexpr float c_FloorHalf = 40.0f;
 inline constexpr float c_MeshEdge = c_FloorHalf - 0.5f; // less the agent radius
 
-// A bot without behaviour: it stands where it is put. With m_HoldStill its velocity is cleared before
-// each step, so that after a step it holds the push of that step alone.
-class TestBot : public Character
+// Counts the deaths of a character and keeps the direction of the latest.
+template <class Base>
+class RecordsDeaths : public Base
 {
 public:
-    bool m_HoldStill = false;
     int m_Deaths = 0;
     Vector3 m_DeathDirection;
 
     void Die(Vector3 _Direction) override
     {
-        if (m_IsPlaying)
+        if (this->m_IsPlaying)
         {
             ++m_Deaths;
             m_DeathDirection = _Direction;
         }
-        Character::Die(_Direction);
+        Base::Die(_Direction);
     }
+};
+
+// A bot without behaviour: it stands where it is put. With m_HoldStill its velocity is cleared before
+// each step, so that after a step it holds the push of that step alone.
+class TestBot : public RecordsDeaths<Character>
+{
+public:
+    bool m_HoldStill = false;
 
 protected:
     void FixedUpdate() override
@@ -82,21 +89,8 @@ protected:
 };
 
 // The user's character, recording its death.
-class TestPlayer : public Player
+class TestPlayer : public RecordsDeaths<Player>
 {
-public:
-    int m_Deaths = 0;
-    Vector3 m_DeathDirection;
-
-    void Die(Vector3 _Direction) override
-    {
-        if (m_IsPlaying)
-        {
-            ++m_Deaths;
-            m_DeathDirection = _Direction;
-        }
-        Player::Die(_Direction);
-    }
 };
 
 struct CharacterSetup
