@@ -13,20 +13,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "terrain/Tile.h"
+#include "tests/support/LogLines.h"
 #include "titan/Shockwave.h"
 #include "titan/ShockwaveManager.h"
 
 #include <string>
 #include <vector>
-
-// Whether a line of that level containing the text was logged.
-inline bool Logged(const LogCapture& _Log, LogLevel _Level, const std::string& _Text)
-{
-    for (const LogEntry& entry : _Log.Entries())
-        if (entry.level == _Level && entry.message.find(_Text) != std::string::npos)
-            return true;
-    return false;
-}
 
 // A level copy in a world with the game's engine services and the managers the copy looks for, one
 // frame after its creation (the physics and the navigation mesh are up to date).

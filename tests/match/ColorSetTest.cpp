@@ -1,5 +1,3 @@
-#include "MatchTestSupport.h"
-
 #include "core/ColorSet.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -7,6 +5,7 @@
 #include "engine/headless/HeadlessDriver.h"
 #include "util/ExtensionMethodsList.h"
 
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 

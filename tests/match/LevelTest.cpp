@@ -1,5 +1,3 @@
-#include "MatchTestSupport.h"
-
 #include "core/AdsManager.h"
 #include "core/Level.h"
 #include "core/SpawnPoints.h"
@@ -10,6 +8,7 @@
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/nav/NavMeshBuildInput.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "tests/support/LogLines.h"
 #include "util/ExtensionMethodsList.h"
 
 #include <gtest/gtest.h>

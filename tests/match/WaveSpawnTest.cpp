@@ -1,11 +1,10 @@
-#include "MatchTestSupport.h"
-
 #include "core/WaveSpawn.h"
 #include "core/WaveSpawn_Radius.h"
 #include "core/WaveSpawn_Rectangle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "tests/support/LogLines.h"
 
 #include <gtest/gtest.h>
 

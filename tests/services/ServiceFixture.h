@@ -7,19 +7,11 @@
 #include "engine/headless/HeadlessDriver.h"
 #include "map/MapManager.h"
 #include "map/Unit_MapManager.h"
+#include "tests/support/LogLines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-// Whether a line of that level containing the text was logged.
-inline bool Logged(const LogCapture& _Log, LogLevel _Level, const std::string& _Text)
-{
-    for (const LogEntry& entry : _Log.Entries())
-        if (entry.level == _Level && entry.message.find(_Text) != std::string::npos)
-            return true;
-    return false;
-}
 
 // A scene with the phase machine and the entity map, where services and mapped entities are placed
 // by hand. Frames are 1/60 s.

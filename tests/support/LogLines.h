@@ -18,3 +18,9 @@ inline int CountLines(const LogCapture& _Log, LogLevel _Level, const std::vector
     }
     return count;
 }
+
+// Whether a line of that level containing the text was logged.
+inline bool Logged(const LogCapture& _Log, LogLevel _Level, const std::string& _Text)
+{
+    return CountLines(_Log, _Level, {_Text}) > 0;
+}

@@ -8,21 +8,13 @@
 #include "engine/core/World.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/physics/Collider.h"
+#include "tests/support/LogLines.h"
 #include "titan/Swipe.h"
 #include "titan/Titan.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-// Whether a line of that level containing the text was logged.
-inline bool Logged(const LogCapture& _Log, LogLevel _Level, const std::string& _Text)
-{
-    for (const LogEntry& entry : _Log.Entries())
-        if (entry.level == _Level && entry.message.find(_Text) != std::string::npos)
-            return true;
-    return false;
-}
 
 // Every error but the titan's note that a bare test scene has no match manager to attack for.
 inline void ExpectNoErrorsButTheMissingManager(const LogCapture& _Log)
