@@ -9,7 +9,7 @@
 #include "content/Scenes.h"
 #include "core/AdsManager.h"
 #include "core/FSMManager.h"
-#include "core/GameManager.h"
+#include "match/GameManager.h"
 #include "core/SaveManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"

@@ -2,8 +2,8 @@
 
 #include "characters/Player.h"
 #include "characters/VisualJoystick.h"
-#include "core/GameManager.h"
-#include "core/Level.h"
+#include "match/GameManager.h"
+#include "match/Level.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"

@@ -3,7 +3,7 @@
 #include "engine/render/Camera.h"
 
 // Gives the camera of its object the depth-texture mode chosen by the builder.
-class CameraDepthTextureMode : public MonoBehaviour
+class CameraDepthTextureMode : public Behaviour
 {
 public:
     DepthTextureMode depthTextureMode = DepthTextureMode::None;

@@ -2,7 +2,7 @@
 
 #include "characters/Player.h"
 #include "core/FSMManager.h"
-#include "core/GameManager.h"
+#include "core/IGameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -13,7 +13,7 @@
 void MainCamera::Awake()
 {
     m_FSMManager = FSMManager::Instance();
-    m_GameManager = GameManager::Instance();
+    m_GameManager = IGameManager::Instance();
     if (!m_FSMManager)
         Log::Error("MainCamera on \"" + gameObject().name() + "\": the scene has no FSMManager; the camera holds still");
     FSMManager::onGamePhaseChanged.Add(this, &MainCamera::OnGamePhaseChanged);
@@ -28,7 +28,7 @@ void MainCamera::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
     case GamePhase::MAIN_MENU:
         // The match manager may have been made after the camera.
         if (!m_GameManager)
-            m_GameManager = GameManager::Instance();
+            m_GameManager = IGameManager::Instance();
         if (m_GameManager)
             m_Player = m_GameManager->GetPlayer();
         // Every scene starts exactly on the menu pose; back from the shop the camera eases instead.

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/GamePhase.h"
-#include "core/SingletonMB.h"
+#include "util/SingletonMB.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Ref.h"
@@ -12,7 +12,7 @@
 class Camera;
 class CurrencyBlaster;
 class FSMManager;
-class GameManager;
+class IGameManager;
 class Player;
 
 // The gameplay camera: one pose per group of phases, relative to the user's character (or the
@@ -68,7 +68,7 @@ private:
     Sequence TransitionSequence();
 
     Ref<FSMManager> m_FSMManager;
-    Ref<GameManager> m_GameManager;
+    Ref<IGameManager> m_GameManager;
     Ref<Player> m_Player;
     SequenceHandle m_TransitionSequence;
 };

@@ -10,7 +10,7 @@ class Camera;
 // Renders the scene's view normals into "_CameraNormalsTexture" for the outline shaders: a child camera
 // that copies the camera of this object, draws just before it and replaces every shader keyed on
 // "RenderType" with normalsShader.
-class NormalsReplacementShader : public MonoBehaviour
+class NormalsReplacementShader : public Behaviour
 {
 public:
     static constexpr const char* c_TextureName = "_CameraNormalsTexture";

@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 
 // Keeps the camera of its object rendering a depth texture, every frame.
-class RenderDepth : public MonoBehaviour
+class RenderDepth : public Behaviour
 {
 protected:
     void Update() override;

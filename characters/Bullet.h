@@ -11,7 +11,7 @@ class SphereCollider;
 
 // A shot that goes off by itself: a second after its throw, when the match leaves the menu, or when it
 // meets another shot or a shield. Hitting a character only leaves a hit effect.
-class Bullet : public MonoBehaviour
+class Bullet : public Behaviour
 {
 public:
     // Set by the template.

@@ -5,7 +5,7 @@
 #include "characters/Player.h"
 #include "core/Constants.h"
 #include "core/FSMManager.h"
-#include "core/GameManager.h"
+#include "core/IGameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -28,7 +28,7 @@ void Character::Awake()
     MappedObject::Awake();
     m_FSMManager = FSMManager::Instance();
     m_ShockwaveManager = ShockwaveManager::Instance();
-    m_GameManager = GameManager::Instance();
+    m_GameManager = IGameManager::Instance();
     m_CharacterInfo = GetComponent<CharacterInfo>();
     if (!m_Rigidbody)
         Log::Error("Character \"" + gameObject().name() + "\" has no m_Rigidbody; it will neither move nor be pushed");

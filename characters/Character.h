@@ -18,7 +18,7 @@ class CharacterInfo;
 class CharacterModel;
 class Collider;
 class FSMManager;
-class GameManager;
+class IGameManager;
 struct NavMeshHit;
 class Rigidbody;
 class ShockwaveManager;
@@ -123,7 +123,7 @@ protected:
     Ref<FSMManager> m_FSMManager;
     Ref<CharacterModel> m_Model;
     Ref<ShockwaveManager> m_ShockwaveManager;
-    Ref<GameManager> m_GameManager;
+    Ref<IGameManager> m_GameManager;
     std::vector<GameObject*> m_MapBuffer;
     bool m_IsPlaying = false;
     bool m_IsMoving = false;

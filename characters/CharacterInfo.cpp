@@ -1,6 +1,6 @@
 #include "characters/CharacterInfo.h"
 
-#include "core/GameManager.h"
+#include "core/IGameManager.h"
 #include "core/SaveManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -40,7 +40,7 @@ void CharacterInfo::ChooseBotName()
     if (!pool)
         Log::Error("CharacterInfo on \"" + gameObject().name() +
                    "\": no RandomizePseudo with a default name pool in the scene; the bot is named \"Bot\"");
-    const GameManager* match = GameManager::Instance();
+    const IGameManager* match = IGameManager::Instance();
     m_CharacterName = pool ? pool->GetRandomString(1, -1) : "Bot";
     for (int draw = 1; pool && draw < c_MaxNameDraws && IsNameTaken(match); ++draw)
         m_CharacterName = pool->GetRandomString(1, -1);
@@ -57,7 +57,7 @@ void CharacterInfo::ChooseBotName()
                  std::to_string(c_MaxNameDraws) + " draws; naming the bot \"" + m_CharacterName + "\"");
 }
 
-bool CharacterInfo::IsNameTaken(const GameManager* _Match) const
+bool CharacterInfo::IsNameTaken(const IGameManager* _Match) const
 {
     // This character is in the match's list already, so a name is taken only when another one bears it.
     return _Match && _Match->IsNameTaken(m_CharacterName);

@@ -6,7 +6,7 @@
 #include <string>
 
 class Camera;
-class GameManager;
+class IGameManager;
 class Text;
 
 // A character's name and the label that shows it over the character, facing the camera. The user's
@@ -32,7 +32,7 @@ protected:
 
 private:
     void ChooseBotName();
-    bool IsNameTaken(const GameManager* _Match) const;
+    bool IsNameTaken(const IGameManager* _Match) const;
     void ShowLabel(bool _Visible);
 
     Ref<Camera> m_MainCamera;

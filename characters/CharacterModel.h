@@ -18,7 +18,7 @@ class Transform;
 // The look of a character: the animated body with its hair and vest, the ragdoll twin that takes its
 // place at death, the arrow over the user's character and a spare marker. Character spawns one under
 // itself, colours it with Init, drives its animations and forwards the shop's cosmetics to it.
-class CharacterModel : public MonoBehaviour
+class CharacterModel : public Behaviour
 {
 public:
     // Set by the template.

@@ -6,7 +6,7 @@
 class Rigidbody;
 
 // Remains that throw themselves and go away: a push on the root bone, three seconds, gone.
-class Deadbody : public MonoBehaviour
+class Deadbody : public Behaviour
 {
 public:
     Ref<Rigidbody> m_RootBone;

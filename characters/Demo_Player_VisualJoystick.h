@@ -9,7 +9,7 @@ namespace CustomPackages
 class VisualJoystick;
 
 // Shows the joystick's two outputs with two markers on the ground plane (x, z).
-class Demo_Player_VisualJoystick : public MonoBehaviour
+class Demo_Player_VisualJoystick : public Behaviour
 {
 public:
     Ref<VisualJoystick> m_Joystick;

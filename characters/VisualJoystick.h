@@ -11,7 +11,7 @@ namespace CustomPackages
 // A floating on-screen stick. The base jumps under a touch that lands out of its reach, the knob
 // follows the finger within m_Amplitude, and a finger that goes further drags the base along.
 // Both outputs are turned by m_YAngle so that "up" on the screen matches the camera's view.
-class VisualJoystick : public MonoBehaviour
+class VisualJoystick : public Behaviour
 {
 public:
     using OnInputChanged = Event<bool>;

@@ -10,7 +10,7 @@
 #include "content/TitanTemplate.h"
 #include "core/AdsManager.h"
 #include "core/FSMManager.h"
-#include "core/GameManager.h"
+#include "match/GameManager.h"
 #include "core/SaveManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"

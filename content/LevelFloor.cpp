@@ -1,6 +1,6 @@
 #include "content/LevelFloor.h"
 
-#include "core/Level.h"
+#include "match/Level.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"

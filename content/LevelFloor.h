@@ -14,7 +14,7 @@ class Tile;
 // too. Afterwards it watches the floor pieces: under a piece that breaks, the wave tiles' meshes lose
 // their triangles, so the hole shows the sky below and not a flat wave grid; a piece that comes back
 // brings them back.
-class LevelFloor : public MonoBehaviour
+class LevelFloor : public Behaviour
 {
 public:
     // One wave tile's triangles, each with the floor piece above it (an index into m_Tiles).

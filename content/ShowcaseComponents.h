@@ -11,7 +11,7 @@ class VisualJoystick;
 // Small drivers that bring the showcase scene to life; the match itself uses none of them.
 
 // Walks its object round a circle on the floor.
-class ShowcaseWanderer : public MonoBehaviour
+class ShowcaseWanderer : public Behaviour
 {
 public:
     Vector3 m_Center;
@@ -24,7 +24,7 @@ protected:
 };
 
 // Moves its object along the joystick's direction, kept inside a disc.
-class ShowcaseJoystickMover : public MonoBehaviour
+class ShowcaseJoystickMover : public Behaviour
 {
 public:
     Ref<CustomPackages::VisualJoystick> m_Joystick;
@@ -36,7 +36,7 @@ protected:
 };
 
 // Puts the wave tiles in play and starts a wave at a random point of the floor every interval.
-class ShowcaseWaveStarter : public MonoBehaviour
+class ShowcaseWaveStarter : public Behaviour
 {
 public:
     float m_Interval = 1.0f;

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/SingletonMB.h"
+#include "util/SingletonMB.h"
 
 namespace Corvatool
 {

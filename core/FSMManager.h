@@ -1,6 +1,6 @@
 #pragma once
 #include "core/GamePhase.h"
-#include "core/SingletonMB.h"
+#include "util/SingletonMB.h"
 #include "engine/core/Event.h"
 
 // The game-phase machine: announces every change to all subscribers, then stores it.

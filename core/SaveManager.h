@@ -1,6 +1,6 @@
 #pragma once
-#include "core/SingletonMB.h"
-#include "ui/shop/ShopCategory.h"
+#include "util/SingletonMB.h"
+#include "core/ShopCategory.h"
 
 #include <string>
 

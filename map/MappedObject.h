@@ -7,7 +7,7 @@ namespace BrindlePackages::Tech
 {
 // Base of every component whose object stands in the entity map (characters, pick-ups, squad units).
 // The subclass decides when to register, refile and unregister.
-class MappedObject : public MonoBehaviour
+class MappedObject : public Behaviour
 {
 public:
     int mapIndex() const { return m_MapIndex; }

@@ -5,7 +5,7 @@
 // Base of the components that live by the game phases: initialised on the way back to the main menu,
 // playing while a match runs, stopped when the match is won. Subclasses put their per-frame work in
 // the play loops, which run only while the service plays.
-class Service : public MonoBehaviour
+class Service : public Behaviour
 {
 public:
     // Subclasses extend these, calling the base.

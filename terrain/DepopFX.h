@@ -6,7 +6,7 @@
 
 // Culls the particles of an effect that sink to a height or below, so that debris vanishes as it
 // falls through the floor instead of showing under it.
-class DepopFX : public MonoBehaviour
+class DepopFX : public Behaviour
 {
 public:
     // Editor values.

@@ -10,7 +10,7 @@ class NavMeshObstacle;
 // same object. Breaking it hides it, lets whatever stood on it fall through, and carves a hole into the
 // navigation mesh so that bots route around it. A broken tile stays broken: the repop exists for a
 // future mode but the game never starts it.
-class Tile : public MonoBehaviour
+class Tile : public Behaviour
 {
 public:
     // Breaks the tile; breaking it again changes nothing more.

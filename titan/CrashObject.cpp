@@ -1,6 +1,6 @@
 #include "titan/CrashObject.h"
 
-#include "core/GameManager.h"
+#include "core/IGameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -33,7 +33,7 @@ void CrashObject::Awake()
                    "\": m_Obstacle sits on the falling object itself; put it on a child. It is left unpinned");
         m_Obstacle.Reset();
     }
-    m_GameManager = GameManager::Instance();
+    m_GameManager = IGameManager::Instance();
     if (m_GameManager)
     {
         m_GameManager->RegisterCrashObject(this);

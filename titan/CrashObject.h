@@ -3,7 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Vector.h"
 
-class GameManager;
+class IGameManager;
 class NavMeshObstacle;
 namespace CustomPackages
 {
@@ -13,7 +13,7 @@ class ScreenMarkersManager;
 // Base of everything that comes down on a point of the arena (smash, rock, meteor): it remembers the
 // point, keeps a navigation obstacle on it, has an off-screen marker follow it and is filed with the
 // match manager until it lands. Derived classes call the base's Awake and Update first.
-class CrashObject : public MonoBehaviour
+class CrashObject : public Behaviour
 {
 public:
     // Editor: the obstacle that marks the crash point for path finding (may sit on another object).
@@ -43,7 +43,7 @@ protected:
     void RemoveScreenMarker();
 
     Ref<CustomPackages::ScreenMarkersManager> m_ScreenMarkersManager;
-    Ref<GameManager> m_GameManager;
+    Ref<IGameManager> m_GameManager;
 
 private:
     void PinObstacle();

@@ -12,7 +12,7 @@ class ShockwaveManager;
 // A wave tile: a floor mesh laid over a rectangle of the arena whose vertices it lifts to show the
 // ground waves that touch it. Every tile keeps its own copy of every wave; the ShockwaveManager creates
 // them on all tiles and asks the tile under a position whether it is caught.
-class Shockwave : public MonoBehaviour
+class Shockwave : public Behaviour
 {
 public:
     // One wave as this tile holds it.

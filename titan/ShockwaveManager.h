@@ -1,6 +1,6 @@
 #pragma once
 #include "core/GamePhase.h"
-#include "core/SingletonMB.h"
+#include "util/SingletonMB.h"
 #include "engine/core/Template.h"
 #include "engine/core/Vector.h"
 

@@ -1,6 +1,6 @@
 #include "titan/Smash.h"
 
-#include "core/GameManager.h"
+#include "core/IGameManager.h"
 #include "engine/anim/FabrikSolver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

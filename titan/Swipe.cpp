@@ -1,6 +1,6 @@
 #include "titan/Swipe.h"
 
-#include "core/GameManager.h"
+#include "core/IGameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "ui/markers/ScreenMarkersManager.h"
@@ -14,7 +14,7 @@ void Swipe::Awake()
     if (m_ScreenMarkersManager)
         m_ScreenMarkersManager->CreateSwipeTarget();
     m_SwipeTarget = true;
-    m_GameManager = GameManager::Instance();
+    m_GameManager = IGameManager::Instance();
     if (m_GameManager)
     {
         m_GameManager->RegisterSwipe(this);

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class GameManager;
+class IGameManager;
 namespace CustomPackages
 {
 class ScreenMarkersManager;
@@ -17,7 +17,7 @@ class ScreenMarkersManager;
 // manager (so a normal titan starts no other attack meanwhile), shows the sweep warning beside the
 // user's character, and 5 s after it first became active clears the warning, unfiles itself, calls
 // the titan back and destroys itself. The sweep itself is the titan's animation.
-class Swipe : public MonoBehaviour
+class Swipe : public Behaviour
 {
 public:
     // Editor values; the sweep lasts a fixed c_Duration whatever these hold.
@@ -54,6 +54,6 @@ private:
     bool m_SwipeTarget = false;
     bool m_Registered = false;
     Ref<CustomPackages::ScreenMarkersManager> m_ScreenMarkersManager;
-    Ref<GameManager> m_GameManager;
+    Ref<IGameManager> m_GameManager;
     SequenceHandle m_SwipeCoroutine;
 };

@@ -2,7 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/FSMManager.h"
-#include "core/GameManager.h"
+#include "core/IGameManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/FabrikSolver.h"
 #include "engine/core/GameObject.h"
@@ -49,7 +49,7 @@ float Titan::SmashSpeed(float _GamePercent) { return std::min(_GamePercent + 0.4
 
 void Titan::Awake()
 {
-    m_GameManager = GameManager::Instance();
+    m_GameManager = IGameManager::Instance();
     if (!m_GameManager)
         Log::Error("Titan on \"" + gameObject().name() + "\": the scene has no GameManager; it cannot attack");
     FSMManager::onGamePhaseChanged.Add(this, &Titan::OnGamePhaseChanged);

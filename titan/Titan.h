@@ -9,7 +9,7 @@
 
 class Animator;
 class FabrikSolver;
-class GameManager;
+class IGameManager;
 class GameObject;
 class SkinnedMeshRenderer;
 class Transform;
@@ -18,7 +18,7 @@ class Transform;
 // shrinks over the match: a sweep of one arm (a Swipe riding in the hand), a smash of one fist (a Smash
 // that the fist follows through the arm's solver) or a rock from the match manager. Between attacks it
 // shows its mood on its face, opens and closes its hands and keeps its eyes on the user's character.
-class Titan : public MonoBehaviour
+class Titan : public Behaviour
 {
 public:
     // Editor values.
@@ -131,7 +131,7 @@ private:
     Sequence OpenHandsCoroutine();
     Sequence CloseHandsCoroutine();
 
-    Ref<GameManager> m_GameManager;
+    Ref<IGameManager> m_GameManager;
     float m_ChangeLookTriggerTime = 0.0f;
     float m_ChangeLookTriggerRate = 0.0f;
     Ref<Transform> m_CurrentLookAtTarget;

@@ -11,7 +11,7 @@ class Text;
 // One line of the ranking: the name, an alive or a dead icon, and a background. The user's line is
 // filled with its own colour and drawn in white; a bot's line keeps the slot's background and is
 // drawn in the bot's colour, with a red icon once dead.
-class CharacterSlot : public MonoBehaviour
+class CharacterSlot : public Behaviour
 {
 public:
     // Set by the builder.

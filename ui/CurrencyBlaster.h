@@ -13,7 +13,7 @@ class GameObject;
 // The reward effect: coins burst out of this object spinning, hang for a moment, then fly to the
 // top-right corner of the screen and shrink away. The caller credits the reward in the callback, so
 // the counter changes when the coins arrive.
-class CurrencyBlaster : public MonoBehaviour
+class CurrencyBlaster : public Behaviour
 {
 public:
     using Callback = std::function<void()>;

@@ -5,7 +5,7 @@
 class CurrencyBlaster;
 
 // Fires a burst of 20 coins when the space key goes down: for trying the effect in a test scene.
-class CurrencyBlaster_Demo : public MonoBehaviour
+class CurrencyBlaster_Demo : public Behaviour
 {
 public:
     static constexpr int c_DemoAmount = 20;

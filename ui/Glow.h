@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 
 // An endless colour pulse on the image of its object: 0.25 s from m_FromColor to m_ToColor, 0.25 s back.
-class Glow : public MonoBehaviour
+class Glow : public Behaviour
 {
 public:
     static constexpr float c_HalfPulseDuration = 0.25f;

@@ -4,7 +4,7 @@
 
 // Widens its object on the ground plane by m_GrowthFactor every frame (x and z; per frame, not per
 // second) while its mesh colour pulses 0.35 s from m_FromColor to m_ToColor and 0.35 s back.
-class Grow : public MonoBehaviour
+class Grow : public Behaviour
 {
 public:
     static constexpr float c_HalfPulseDuration = 0.35f;

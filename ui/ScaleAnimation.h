@@ -5,7 +5,7 @@
 
 // An endless scale pulse: each cycle of m_Duration seconds scales the object by 1 + (m_Factor - 1) x the
 // curve. Runs while enabled; the scale is left where it was when disabled.
-class ScaleAnimation : public MonoBehaviour
+class ScaleAnimation : public Behaviour
 {
 public:
     AnimationCurve m_Curve;

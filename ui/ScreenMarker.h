@@ -11,7 +11,7 @@ class Transform;
 
 // A marker at the screen's inner margin that points at a scene object outside a screen area.
 // Hidden while the object's screen point lies inside that area.
-class ScreenMarker : public MonoBehaviour
+class ScreenMarker : public Behaviour
 {
 public:
     // Set by the builder of the marker template.

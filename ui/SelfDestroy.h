@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 
 // Removes its whole object in the first frame more than m_Delay seconds of game time after creation.
-class SelfDestroy : public MonoBehaviour
+class SelfDestroy : public Behaviour
 {
 public:
     float m_Delay = 1.0f;

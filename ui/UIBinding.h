@@ -15,7 +15,7 @@ class RankingView;
 class TutoView;
 
 // Shows and hides the views as the game phase changes. The views never show or hide each other.
-class UIBinding : public MonoBehaviour
+class UIBinding : public Behaviour
 {
 public:
     // How long the tutorial hint stays after the match begins to start.

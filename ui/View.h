@@ -1,5 +1,5 @@
 #pragma once
-#include "core/SingletonMB.h"
+#include "util/SingletonMB.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Transform.h"
 
 // Hand and pole points of a posed model, set by its builder for the arm chains that read them.
-class CustomAnimation : public MonoBehaviour
+class CustomAnimation : public Behaviour
 {
 public:
     Ref<Transform> m_LeftHand;

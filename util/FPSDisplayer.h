@@ -10,7 +10,7 @@
 namespace CustomPackages
 {
 // Frame-time counter on the overlay: smoothed milliseconds and frames per second.
-class FPSDisplayer : public MonoBehaviour
+class FPSDisplayer : public Behaviour
 {
 public:
     TextAnchor textAnchor = TextAnchor::LowerRight;

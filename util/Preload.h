@@ -1,5 +1,5 @@
 #pragma once
-#include "core/SingletonMB.h"
+#include "util/SingletonMB.h"
 
 // The boot scene's component: prepares the application, then hands over to the game scene.
 class Preload : public SingletonMB<Preload>

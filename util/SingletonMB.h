@@ -1,11 +1,9 @@
 #pragma once
-#include "core/SingletonLookup.h"
+#include "util/SingletonLookup.h"
 
-namespace CustomPackages
-{
-// The utility packages' twin of the game's singleton base; its quit handler is private.
+// What both singleton bases share: the cached lookup of the scene's one instance and the destruction hook.
 template <class T>
-class SingletonMB : public MonoBehaviour
+class SingletonBase : public Behaviour
 {
 public:
     static T* Instance() { return SingletonLookup<T>::Instance(); }
@@ -18,9 +16,29 @@ public:
 
 protected:
     virtual void OnDestroySpecific() {}
+    // A singleton that declares its own OnDestroy replaces this one, and the hook then does not run.
     void OnDestroy() override { OnDestroySpecific(); }
+    static void MarkQuitting() { SingletonLookup<T>::IsQuitting() = true; }
+};
 
+// Base of the game's scene singletons: SingletonMB<GameManager>::Instance() finds the scene's one
+// GameManager, caches it, and finds the new one after a scene reload. Derived singletons may extend
+// the quit handler.
+template <class T>
+class SingletonMB : public SingletonBase<T>
+{
+public:
+    void OnApplicationQuit() override { SingletonBase<T>::MarkQuitting(); }
+};
+
+namespace CustomPackages
+{
+// The utility packages' base: the same lookup, with a quit handler of its own that derived types cannot
+// reach.
+template <class T>
+class SingletonMB : public SingletonBase<T>
+{
 private:
-    void OnApplicationQuit() override { SingletonLookup<T>::IsQuitting() = true; }
+    void OnApplicationQuit() override { SingletonBase<T>::MarkQuitting(); }
 };
 } // namespace CustomPackages

@@ -78,5 +78,3 @@ public:
 private:
     bool m_Enabled = true;
 };
-
-using MonoBehaviour = Behaviour;

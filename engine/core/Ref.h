@@ -4,18 +4,36 @@
 #include <cstddef>
 #include <type_traits>
 
-// A handle to an engine object. Once the object is destroyed the handle tests false and yields null.
+// The life of the engine object behind _Ptr. T may be an interface that a component implements: the
+// object is then found by a cross-cast, and a pointer to something that is no engine object has none.
+template <class T>
+std::shared_ptr<LifeToken> LifeOf(const T* _Ptr)
+{
+    if (!_Ptr)
+        return nullptr;
+    if constexpr (std::is_base_of_v<Object, T>)
+        return _Ptr->Life();
+    else
+    {
+        static_assert(std::is_polymorphic_v<T>, "a handle to an interface needs a polymorphic interface");
+        const Object* object = dynamic_cast<const Object*>(_Ptr);
+        return object ? object->Life() : nullptr;
+    }
+}
+
+// A handle to an engine object, or to an interface one implements. Once the object is destroyed the
+// handle tests false and yields null.
 template <class T>
 class Ref
 {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* _Ptr) : m_Ptr(_Ptr), m_Life(_Ptr ? _Ptr->Life() : nullptr) {}
-    Ref(T& _Obj) : m_Ptr(&_Obj), m_Life(_Obj.Life()) {}
+    Ref(T* _Ptr) : m_Ptr(_Ptr), m_Life(LifeOf(_Ptr)) {}
+    Ref(T& _Obj) : m_Ptr(&_Obj), m_Life(LifeOf(&_Obj)) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& _Other) : m_Ptr(_Other.get()), m_Life(m_Ptr ? m_Ptr->Life() : nullptr)
+    Ref(const Ref<U>& _Other) : m_Ptr(_Other.get()), m_Life(LifeOf(m_Ptr))
     {
     }
 

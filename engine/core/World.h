@@ -167,7 +167,7 @@ private:
     friend class Transform;
 };
 
-// Unity-style free functions on the active world.
+// Free functions on the active world, so game code can spawn, destroy and find objects without holding the world.
 GameObject* Instantiate(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
                         Transform* _Parent = nullptr);
 GameObject* Instantiate(const Template& _Template, Transform* _Parent = nullptr);

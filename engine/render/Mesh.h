@@ -54,7 +54,7 @@ public:
     void SetColors(const std::vector<Color>& _Colors);
     int vertexCount() const { return static_cast<int>(m_Vertices.size()); }
 
-    // All sub-meshes' indices, three a triangle, clockwise seen from the front (left-handed, as Unity).
+    // All sub-meshes' indices, three a triangle, clockwise seen from the front (the world is left-handed: x right, y up, z forward).
     const std::vector<int>& triangles() const { return m_Triangles; }
     // Replaces everything with one sub-mesh, and fits the bounds to the vertices. Indices out of range
     // are logged and the call is refused.

@@ -14,7 +14,7 @@ namespace
 using Announcement = std::pair<GamePhase, GamePhase>;
 
 // A subscriber as the game writes them: on creation in, on destruction out.
-class PhaseListener : public MonoBehaviour
+class PhaseListener : public Behaviour
 {
 public:
     std::vector<Announcement> heard;

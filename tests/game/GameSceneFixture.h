@@ -7,7 +7,7 @@
 #include "content/GameSystems.h"
 #include "content/Scenes.h"
 #include "core/FSMManager.h"
-#include "core/GameManager.h"
+#include "match/GameManager.h"
 #include "engine/core/Time.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/store/Store.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/ColorSet.h"
-#include "core/GameManager.h"
-#include "core/Level.h"
+#include "match/GameManager.h"
+#include "match/Level.h"
 #include "tests/character/MatchFixture.h"
 
 #include <cmath>

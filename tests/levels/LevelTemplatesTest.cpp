@@ -2,8 +2,8 @@
 
 #include "content/LevelFloor.h"
 #include "content/LevelTemplates.h"
-#include "core/SpawnPoints.h"
-#include "core/WaveSpawn.h"
+#include "match/SpawnPoints.h"
+#include "match/WaveSpawn.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"

@@ -2,7 +2,7 @@
 #include "content/GameSystems.h"
 #include "content/WaveManager.h"
 #include "core/FSMManager.h"
-#include "core/Level.h"
+#include "match/Level.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"

@@ -29,7 +29,7 @@ std::vector<std::string> Hex(const std::vector<Color>& _Colors)
 
 // What a match does with the palette on creation: it takes the shared one and reshuffles the bots'
 // colours.
-class PaletteUser : public MonoBehaviour
+class PaletteUser : public Behaviour
 {
 public:
     std::vector<Color> onArrival;

@@ -156,10 +156,10 @@ TEST_F(ServiceFixture, SeekerKeepsSearchingWhileTheUserIsOutButTheMatchGoesOn)
 // The two kinds of seekers: what they look for and where.
 namespace
 {
-class TestPickup : public MonoBehaviour, public ICollectibleTarget
+class TestPickup : public Behaviour, public ICollectibleTarget
 {
 };
-class TestFighter : public MonoBehaviour, public ICharacterTarget
+class TestFighter : public Behaviour, public ICharacterTarget
 {
 };
 

@@ -10,10 +10,10 @@
 
 namespace
 {
-class Pickup : public MonoBehaviour, public ICollectibleTarget
+class Pickup : public Behaviour, public ICollectibleTarget
 {
 };
-class Fighter : public MonoBehaviour, public ICharacterTarget
+class Fighter : public Behaviour, public ICharacterTarget
 {
 };
 

@@ -3,7 +3,7 @@
 #include "content/Content.h"
 #include "content/GameSystems.h"
 #include "content/Scenes.h"
-#include "core/GameManager.h"
+#include "match/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/physics/Rigidbody.h"

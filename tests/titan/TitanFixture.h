@@ -21,7 +21,7 @@
 #include <vector>
 
 // What the match's CreateRock drops in these tests: it stays where it lands and does nothing.
-class RockStub : public MonoBehaviour
+class RockStub : public Behaviour
 {
 };
 

@@ -14,7 +14,7 @@ namespace CustomPackages
 {
 // One marker of the screen's margin: an arrow image that the manager places and turns towards its
 // target, faded in and out through its canvas group, with a text label that pulses and stays upright.
-class ScreenMarker : public MonoBehaviour
+class ScreenMarker : public Behaviour
 {
 public:
     // Set by the marker's template.

@@ -1,7 +1,7 @@
 #include "ui/markers/ScreenMarkersManager.h"
 
 #include "core/FSMManager.h"
-#include "core/GameManager.h"
+#include "core/IGameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -205,7 +205,7 @@ void ScreenMarkersManager::MoveSwipeTarget(const Component* _Swipe)
 {
     if (!m_ShowSwipeMarker || !_Swipe || !m_UITarget)
         return;
-    GameManager* game = GameManager::Instance();
+    IGameManager* game = IGameManager::Instance();
     const Transform* player = game ? game->GetPlayerTransform() : nullptr;
     const Camera* camera = Camera::main();
     if (!player || !camera)

@@ -5,7 +5,7 @@ namespace CustomPackages
 {
 // Puts a marker at the screen's margin for its object: registers with the marker manager when it
 // first becomes active; OnRemove takes the marker away.
-class Target : public MonoBehaviour
+class Target : public Behaviour
 {
 public:
     void OnRemove();

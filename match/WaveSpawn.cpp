@@ -1,3 +1,3 @@
-#include "core/WaveSpawn.h"
+#include "match/WaveSpawn.h"
 
 Vector3 WaveSpawn::GetPosition() const { return Vector3::zero(); }

@@ -1,4 +1,4 @@
-#include "core/Level.h"
+#include "match/Level.h"
 
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/GameObject.h"

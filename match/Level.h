@@ -1,5 +1,5 @@
 #pragma once
-#include "core/SingletonMB.h"
+#include "util/SingletonMB.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector.h"
 

@@ -1,11 +1,11 @@
-#include "core/GameManager.h"
+#include "match/GameManager.h"
 
 #include "characters/Character.h"
 #include "characters/Player.h"
 #include "core/ColorSet.h"
 #include "core/Constants.h"
 #include "core/FSMManager.h"
-#include "core/Level.h"
+#include "match/Level.h"
 #include "camera/MainCamera.h"
 #include "core/SaveManager.h"
 #include "engine/core/GameObject.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/SingletonMB.h"
+#include "util/SingletonMB.h"
 
 // Marks the object of a level that holds the spawn places (the places themselves are on Level).
 class SpawnPoints : public SingletonMB<SpawnPoints>

@@ -1,4 +1,4 @@
-#include "core/WaveSpawn_Radius.h"
+#include "match/WaveSpawn_Radius.h"
 
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/GameObject.h"

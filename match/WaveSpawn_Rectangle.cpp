@@ -1,4 +1,4 @@
-#include "core/WaveSpawn_Rectangle.h"
+#include "match/WaveSpawn_Rectangle.h"
 
 #include "engine/assets/JsonRecord.h"
 #include "engine/core/GameObject.h"

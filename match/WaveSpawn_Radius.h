@@ -1,5 +1,5 @@
 #pragma once
-#include "core/WaveSpawn.h"
+#include "match/WaveSpawn.h"
 
 // A ring around the spawner: a point at a random heading, at a distance drawn uniformly between the
 // inner and the outer radius, at the spawner's height.

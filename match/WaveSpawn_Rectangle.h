@@ -1,5 +1,5 @@
 #pragma once
-#include "core/WaveSpawn.h"
+#include "match/WaveSpawn.h"
 
 // A rectangular frame around the spawner: a point drawn uniformly over the area that lies inside the
 // outer rectangle and outside the inner one, at the spawner's height. Both rectangles are centred on

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/GamePhase.h"
-#include "core/SingletonMB.h"
+#include "core/IGameManager.h"
+#include "util/SingletonMB.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 
@@ -27,9 +28,12 @@ struct ColorSet;
 // bots, keeps the ranking, does the bookkeeping of every death, pays the rewards and moves the phase
 // machine to the end of the match. It is also the registry of the titan's live attacks and falling
 // objects, and drops rocks on the level when the titan asks.
-class GameManager : public SingletonMB<GameManager>
+class GameManager : public SingletonMB<GameManager>, public IGameManager
 {
 public:
+    // The scene's match manager as itself, not as the interface the lower pieces see.
+    using SingletonMB<GameManager>::Instance;
+
     // Set by the scene.
     Template m_CharacterModel;
     Template m_PlayerPrefab; // carries a Player
@@ -49,30 +53,25 @@ public:
     static constexpr int c_KillBlastCount = 15;
     static constexpr int c_WinBlastCount = 30;
 
-    void RegisterSwipe(Swipe* _Swipe);
-    void RemoveSwipe(Swipe* _Swipe);
+    // What the pieces below the match ask of it (see IGameManager).
+    int OnCharacterKilled(Character* _Killer) override;
+    bool IsNameTaken(const std::string& _Name) const override;
+    Player* GetPlayer() const override { return m_PlayerRef.get(); }
+    Transform* GetPlayerTransform() const override;
+    Character* GetWinner() const override { return m_Winner.get(); }
+    void RegisterSwipe(Swipe* _Swipe) override;
+    void RemoveSwipe(Swipe* _Swipe) override;
+    bool OnlySwipe() const override { return m_Swipes.empty(); }
+    void RegisterSmash(Smash* _Smash) override;
+    void RemoveSmash(Smash* _Smash) override;
+    bool OnlySmash() const override { return m_Smashes.empty(); }
+    void RegisterCrashObject(CrashObject* _CrashObject) override;
+    void RemoveCrashObject(CrashObject* _CrashObject) override;
+    void CreateRock() override;
+
     // The first live swipe, or null when there is none.
     Swipe* GetOnlySwipe() const;
-    // True when no swipe is live.
-    bool OnlySwipe() const { return m_Swipes.empty(); }
-    void RegisterSmash(Smash* _Smash);
-    void RemoveSmash(Smash* _Smash);
-    bool OnlySmash() const { return m_Smashes.empty(); }
-    void RegisterCrashObject(CrashObject* _CrashObject);
-    void RemoveCrashObject(CrashObject* _CrashObject);
-
-    // A random rock at a random place of the level.
-    void CreateRock();
     Transform* GetRandomTarget() const;
-    Transform* GetPlayerTransform() const;
-    Player* GetPlayer() const { return m_PlayerRef.get(); }
-    Character* GetWinner() const { return m_Winner.get(); }
-
-    // A character has died (it marked itself dead first); _Killer is the other side of a recent bump,
-    // or null. Returns how many characters are still alive.
-    int OnCharacterKilled(Character* _Killer);
-    // True when at least two characters of the match bear the name.
-    bool IsNameTaken(const std::string& _Name) const;
 
     // Read-outs for the views and tests.
     const std::vector<Ref<Character>>& characters() const { return m_Characters; }

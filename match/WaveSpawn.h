@@ -1,5 +1,5 @@
 #pragma once
-#include "core/SingletonMB.h"
+#include "util/SingletonMB.h"
 #include "engine/core/Vector.h"
 
 // The area of a level where waves may be started; each shape below offers a random point of it.
