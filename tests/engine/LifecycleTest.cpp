@@ -164,6 +164,39 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles)
     EXPECT_EQ(driver.world().FindObjectOfType<Recorder>(), nullptr);
 }
 
+namespace
+{
+// An interface that is no engine object, as a lower layer declares what it asks of a higher one.
+class Greeter
+{
+public:
+    virtual int Greet() = 0;
+
+protected:
+    ~Greeter() = default;
+};
+
+class GreeterComponent : public Behaviour, public Greeter
+{
+public:
+    int Greet() override { return 7; }
+};
+} // namespace
+
+TEST_F(LifecycleTest, AHandleToAnInterfaceEmptiesWithTheComponentThatImplementsIt)
+{
+    GameObject& go = driver.world().CreateGameObject("greeter");
+    go.AddComponent<GreeterComponent>();
+    Greeter* found = driver.world().FindObjectOfType<Greeter>();
+    ASSERT_NE(found, nullptr) << "the look-up finds a component by an interface it implements";
+    const Ref<Greeter> handle(found);
+    EXPECT_EQ(handle->Greet(), 7);
+    Destroy(&go);
+    driver.Step();
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(handle.get(), nullptr);
+}
+
 TEST_F(LifecycleTest, DestroyImmediateRunsOnDestroyAtOnce)
 {
     GameObject& go = driver.world().CreateGameObject("a");
