@@ -142,11 +142,12 @@ V& MakeView(World& _World, const std::string& _Name, Transform& _Canvas, float _
     return view;
 }
 
-// A point marker that turns its "down" towards what it follows: a dot with a tip below it.
-Template ScreenMarkerTemplate()
+// A character's edge marker (the global ScreenMarker, not the hazards' CustomPackages one): a dot with a
+// tip below it that turns its "down" towards what it follows.
+Template CharacterMarkerTemplate()
 {
-    return Template("ScreenMarker", [](World& _World) -> GameObject& {
-        GameObject& marker = CreateUIObject(_World, "ScreenMarker");
+    return Template("CharacterMarker", [](World& _World) -> GameObject& {
+        GameObject& marker = CreateUIObject(_World, "CharacterMarker");
         RectTransform& rect = Place(marker, c_Centre, Vector2::zero(), {80.0f, 80.0f});
         GameObject& tip = MakeRect(_World, "Tip", marker.transform(), c_Bottom, {0.0f, -6.0f}, {34.0f, 34.0f});
         tip.transform().SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
@@ -167,7 +168,7 @@ void BuildScreenMarkerView(World& _World, Transform& _Canvas)
     GameObject& area = MakeStretched(_World, "ScreenArea", view.transform());
     RectTransform::Require(area).Stretch({60.0f, 60.0f}, {-60.0f, -60.0f});
     view.m_ScreenRect = RectTransform::Of(area);
-    view.m_ScreenMarker = ScreenMarkerTemplate();
+    view.m_ScreenMarker = CharacterMarkerTemplate();
 }
 
 // A warning disc whose "down" side carries a tip, so that turning it points at the danger.

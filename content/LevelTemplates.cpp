@@ -1,6 +1,6 @@
 #include "content/LevelTemplates.h"
 
-#include "content/LevelFloor.h"
+#include "match/LevelFloor.h"
 #include "match/Level.h"
 #include "match/SpawnPoints.h"
 #include "match/WaveSpawn_Radius.h"

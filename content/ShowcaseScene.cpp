@@ -2,7 +2,7 @@
 #include "content/ModelParts.h"
 #include "content/Scenes.h"
 #include "content/WaveManager.h"
-#include "content/ShowcaseComponents.h"
+#include "showcase/ShowcaseComponents.h"
 #include "core/FSMManager.h"
 #include "titan/Shockwave.h"
 #include "titan/ShockwaveData.h"

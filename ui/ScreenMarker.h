@@ -9,8 +9,9 @@ class Image;
 class RectTransform;
 class Transform;
 
-// A marker at the screen's inner margin that points at a scene object outside a screen area.
-// Hidden while the object's screen point lies inside that area.
+// A character's marker at the screen's inner margin, made by ScreenMarkerView: it points at a scene object
+// outside a screen area and hides while the object's screen point lies inside it. Not to be confused with
+// CustomPackages::ScreenMarker (ui/markers), the hazards' warning arrows that ScreenMarkersManager places.
 class ScreenMarker : public Behaviour
 {
 public:

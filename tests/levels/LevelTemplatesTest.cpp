@@ -1,6 +1,6 @@
 #include "LevelTestSupport.h"
 
-#include "content/LevelFloor.h"
+#include "match/LevelFloor.h"
 #include "content/LevelTemplates.h"
 #include "match/SpawnPoints.h"
 #include "match/WaveSpawn.h"

@@ -12,8 +12,9 @@ class Transform;
 
 namespace CustomPackages
 {
-// One marker of the screen's margin: an arrow image that the manager places and turns towards its
-// target, faded in and out through its canvas group, with a text label that pulses and stays upright.
+// One hazard marker of the screen's margin: an arrow image that ScreenMarkersManager places and turns
+// towards its target, faded in and out through its canvas group, with a text label that pulses and stays
+// upright. The characters' edge markers are the other, global ScreenMarker (ui/ScreenMarker.h).
 class ScreenMarker : public Behaviour
 {
 public:

@@ -1,4 +1,4 @@
-#include "content/ShowcaseComponents.h"
+#include "showcase/ShowcaseComponents.h"
 
 #include "characters/VisualJoystick.h"
 #include "core/FSMManager.h"

@@ -1,4 +1,4 @@
-#include "content/LevelFloor.h"
+#include "match/LevelFloor.h"
 
 #include "match/Level.h"
 #include "engine/core/GameObject.h"
