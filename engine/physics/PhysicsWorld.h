@@ -31,21 +31,24 @@ public:
     Vector3 gravity() const;
     void SetGravity(Vector3 _Gravity);
 
-    // Colliders touching the sphere, in collider creation order; fills _Results after clearing it.
+    // The queries behind Physics's, on this world's colliders: Physics.h says what each returns, in what
+    // order and what it counts.
+    // Clears _Results, then the colliders touching the sphere in creation order; returns the count.
     int OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
                       bool _IncludeTriggers = true);
-    // The nearest collider along the ray within _MaxDistance. A ray starting inside a shape does not hit it.
+    // The nearest collider along the ray within _MaxDistance; a shape the ray starts inside is not hit.
     bool Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance, int _LayerMask,
                  bool _IncludeTriggers = false);
-    // The nearest collider a sphere swept along the ray meets; shapes it starts in are ignored.
+    // The nearest collider a sphere swept along the ray meets; shapes it starts in are left out.
     bool SphereCast(Vector3 _Origin, float _Radius, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance,
                     int _LayerMask, bool _IncludeTriggers = false);
 
-    // The layer collision matrix; it applies to contacts and triggers alike and outlives scene loads.
+    // The layer collision matrix; it applies to contacts and triggers alike, not to queries, and outlives
+    // scene loads.
     void IgnoreLayerCollision(int _LayerA, int _LayerB, bool _Ignore = true);
     bool GetIgnoreLayerCollision(int _LayerA, int _LayerB) const;
 
-    // Picks up transforms moved since the last step now, instead of at the next step.
+    // Picks up transforms moved since the last step now, instead of at the next step, so that queries see them.
     void SyncTransforms();
     // The world shape of every enabled collider on an active object, in creation order.
     void GetColliderShapes(std::vector<ColliderShape>& _Out) const;

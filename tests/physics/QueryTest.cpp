@@ -152,6 +152,70 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestColliderInTheMask)
     EXPECT_EQ(hit.collider, &far);
 }
 
+TEST_F(PhysicsTest, QueriesSeeAMoveByCodeOnceTheTransformsAreTakenIn)
+{
+    for (const bool sync : {true, false})
+    {
+        SCOPED_TRACE(sync ? "SyncTransforms" : "a step");
+        BoxCollider& box = StaticBox("Moved", {0.0f, 0.0f, 5.0f}, Vector3::one());
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, LayerMask::Everything));
+        box.transform().SetPosition({0.0f, 0.0f, 10.0f});
+        // Until then the queries see the collider where the last step left it.
+        ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, LayerMask::Everything));
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+        if (sync)
+            Physics::SyncTransforms();
+        else
+            Step();
+        ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, LayerMask::Everything));
+        EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+        DestroyImmediate(box.gameObject());
+    }
+}
+
+TEST_F(PhysicsTest, CastsFromInsideAShapeGoOnToWhatLiesBeyond)
+{
+    StaticBox("Wall", {25.0f, 0.0f, 5.0f}, {100.0f, 4.0f, 1.0f});
+    StaticBox("Box", {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f});
+    Object("Sphere", {10.0f, 0.0f, 0.0f}).AddComponent<SphereCollider>().SetRadius(1.0f);
+    Object("Pill", {20.0f, 0.0f, 0.0f}).AddComponent<CapsuleCollider>().SetDirection(2);
+    const std::vector<Vector3> tetra{{-1, -1, -1}, {2, -1, -1}, {-1, 2, -1}, {-1, -1, 2}};
+    Object("Hull", {30.0f, 0.0f, 0.0f}).AddComponent<MeshCollider>().SetConvexVertices(tetra);
+    GameObject& body = Object("Body", {40.0f, 0.0f, 0.0f});
+    body.AddComponent<Rigidbody>().SetUseGravity(false);
+    body.AddComponent<SphereCollider>();
+    GameObject& pair = Object("Pair", {50.0f, 0.0f, 0.0f});
+    pair.AddComponent<Rigidbody>().SetUseGravity(false);
+    Object("Front", {50.0f, 0.0f, 0.3f}, 0, &pair.transform()).AddComponent<SphereCollider>();
+    Object("Back", {50.0f, 0.0f, -0.3f}, 0, &pair.transform()).AddComponent<SphereCollider>();
+    for (const float x : {0.0f, 10.0f, 20.0f, 30.0f, 40.0f, 50.0f})
+    {
+        SCOPED_TRACE(x);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({x, 0.0f, 0.0f}, Vector3::forward(), hit, 100.0f, LayerMask::Everything));
+        EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+        RaycastHit swept;
+        ASSERT_TRUE(
+            Physics::SphereCast({x, 0.0f, 0.0f}, 0.2f, Vector3::forward(), swept, 100.0f, LayerMask::Everything));
+        EXPECT_EQ(swept.collider->gameObject().name(), "Wall");
+        EXPECT_NEAR(swept.distance, 4.3f, 0.02f);
+    }
+}
+
+TEST_F(PhysicsTest, AMissLeavesTheHitAsItWas)
+{
+    StaticBox("Wall", {0.0f, 0.0f, 5.0f}, Vector3::one());
+    RaycastHit hit;
+    hit.distance = 42.0f;
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::back(), hit, 100.0f, LayerMask::Everything));
+    EXPECT_FALSE(Physics::SphereCast(Vector3::zero(), 0.5f, Vector3::back(), hit, 100.0f, LayerMask::Everything));
+    EXPECT_FALSE(Physics::SphereCast(Vector3::zero(), 0.0f, Vector3::forward(), hit, 100.0f, LayerMask::Everything));
+    EXPECT_EQ(hit.distance, 42.0f);
+    EXPECT_EQ(hit.collider, nullptr);
+}
+
 TEST_F(PhysicsTest, RaycastNamesTheBodyAndTheChildItHit)
 {
     GameObject& root = Object("Root", {0.0f, 0.0f, 5.0f});
