@@ -5,21 +5,21 @@
 
 class NavMeshSystem;
 
-// Result of a navigation-mesh query.
+// Result of a navigation-mesh query; NavMeshSystem.h says what each query puts in it.
 struct NavMeshHit
 {
     Vector3 position;
     Vector3 normal;
     float distance = 0.0f;
-    int mask = 0; // area mask of the polygon that was hit
+    int mask = 0; // area bit of the polygon that was hit
     bool hit = false;
 };
 
 enum class NavMeshPathStatus
 {
     PathComplete, // reaches the target
-    PathPartial,  // ends at the reachable point closest to the target
-    PathInvalid,  // the start is not on the mesh, or there is no mesh
+    PathPartial,  // cannot reach the target: ends at the reachable point closest to it
+    PathInvalid,  // no path: the start or the target is off the mesh, or there is no mesh
 };
 
 // Corners of a computed path, start first. Keep one and reuse it: its storage is kept between queries.
@@ -35,8 +35,9 @@ struct NavMeshPath
     }
 };
 
-// Queries on the active world's navigation mesh (its NavMeshSystem). Without a world, a system or a
-// baked mesh every query answers false.
+// Queries on the active world's navigation mesh (its NavMeshSystem, whose header states what each
+// returns). Without a world, a system or a baked mesh every query answers false with a miss: _Hit holds
+// the source, distance infinity and hit false; a path is PathInvalid with no corners.
 class NavMesh
 {
 public:
@@ -47,14 +48,16 @@ public:
     // Nearest point of the mesh within _MaxDistance (3D) of the source.
     static bool SamplePosition(Vector3 _SourcePosition, NavMeshHit& _Hit, float _MaxDistance,
                                int _AreaMask = AllAreas);
-    // Nearest boundary edge of the mesh around the source's polygon: distance, edge point and the
-    // direction from the edge towards the source.
+    // Nearest boundary edge of the mesh around the source's polygon: distance across the floor, edge point
+    // and the direction from the edge into the mesh.
     static bool FindClosestEdge(Vector3 _SourcePosition, NavMeshHit& _Hit, int _AreaMask = AllAreas);
-    // Start and end are first snapped onto the mesh. True for a complete or partial path.
+    // Start and end are first snapped onto the mesh; either off it makes the path invalid. True for a
+    // complete or partial path.
     static bool CalculatePath(Vector3 _SourcePosition, Vector3 _TargetPosition, int _AreaMask, NavMeshPath& _Path);
-    // Walks a straight line along the mesh surface; true when an edge stops it before the target.
+    // Walks a straight line along the mesh surface; true when an edge stops it before the target, or the
+    // source is off the mesh.
     static bool Raycast(Vector3 _SourcePosition, Vector3 _TargetPosition, NavMeshHit& _Hit, int _AreaMask = AllAreas);
-    // The mesh polygons as triangles, three corners each (debug drawing).
+    // Clears _Out, then the mesh polygons as triangles, three corners each (debug drawing).
     static void GetDebugTriangles(std::vector<Vector3>& _Out);
 
 private:

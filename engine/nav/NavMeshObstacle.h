@@ -17,8 +17,9 @@ struct NavMeshObstacleBox
 
 // A box that, while enabled and carving, cuts a hole into the navigation mesh. Changes (enable,
 // carving, size, a moved or turned transform) reach the mesh once a frame, after LateUpdate, so
-// queries see them from the next frame on. The hole is the box grown by the agent radius, reaching
-// down by the agent height: no agent centre may stand where its body would touch the box.
+// queries see them from the next frame on; a move or resize under 0.02 units, or a turn under half a
+// degree, from where it was carved leaves the hole as it is. The hole is the box grown by the agent
+// radius, reaching down by the agent height: no agent centre may stand where its body would touch the box.
 // The world's NavMeshSystem must exist when the obstacle is enabled (systems come with the world).
 class NavMeshObstacle : public Behaviour
 {

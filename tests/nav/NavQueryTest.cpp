@@ -134,6 +134,10 @@ TEST_F(NavFixture, PathFromOffTheMeshIsInvalid)
     EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
     EXPECT_TRUE(path.corners.empty());
     EXPECT_FALSE(NavMesh::CalculatePath({0.0f, 8.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, NavMesh::AllAreas, path));
+    // A target beyond the mesh gives no partial path either.
+    EXPECT_FALSE(NavMesh::CalculatePath({8.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_TRUE(path.corners.empty());
 }
 
 TEST_F(NavFixture, RaycastStopsAtTheMeshEdge)
@@ -148,6 +152,12 @@ TEST_F(NavFixture, RaycastStopsAtTheMeshEdge)
     ExpectNear(hit.position, {c_MeshHalf, 0.0f, 1.0f}, c_Cell);
     EXPECT_NEAR(hit.distance, c_MeshHalf, c_Cell);
     ExpectNear(hit.normal, {-1.0f, 0.0f, 0.0f}, 0.05f);
+
+    // From off the mesh the walk is stopped where it begins.
+    ASSERT_TRUE(NavMesh::Raycast({30.0f, 0.0f, 0.0f}, Vector3::zero(), hit));
+    EXPECT_TRUE(hit.hit);
+    EXPECT_EQ(hit.distance, 0.0f);
+    EXPECT_EQ(hit.position, Vector3(30.0f, 0.0f, 0.0f));
 }
 
 TEST_F(NavFixture, AreaMaskSelectsTheWalkableArea)
