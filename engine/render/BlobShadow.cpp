@@ -22,7 +22,7 @@ void BlobShadow::Refresh()
     {
         // Start a little above the pivot so that an object resting on the floor still finds it.
         const float start = 0.25f;
-        if (!Query()({p.x, p.y + start, p.z}, m_FadeHeight + start, m_LayerMask, floor))
+        if (!Query()(world(), {p.x, p.y + start, p.z}, m_FadeHeight + start, m_LayerMask, floor))
         {
             m_Visible = false;
             m_CurrentOpacity = 0.0f;

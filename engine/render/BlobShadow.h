@@ -6,16 +6,21 @@
 
 #include <functional>
 
+class World;
+
 // A round shadow on the floor under its object, the cheap grounding the look wants under characters,
-// rocks and fists. It finds the floor at a fixed height or with a downward ray, and as the object rises
-// the shadow fades and shrinks (so a falling rock's shadow grows and darkens as it comes down).
+// rocks and fists. It finds the floor at a fixed height or through the ground query, and as the object
+// rises the shadow fades and shrinks (so a falling rock's shadow grows and darkens as it comes down).
 // The GL backend draws a soft disc at center() of radius currentRadius() and opacity currentOpacity().
 class BlobShadow : public Behaviour
 {
 public:
-    // Answers the height of the first floor below _From within _MaxDistance. Physics installs one
-    // (a raycast); without it the shadow uses floorHeight.
-    using GroundQuery = std::function<bool(Vector3 _From, float _MaxDistance, int _LayerMask, float& _HitHeight)>;
+    // Writes the height of the first floor straight below _From within _MaxDistance, on the layers of
+    // _LayerMask, in the shadow's own world; false when there is none. One query serves every shadow of
+    // every world, so it keeps no world of its own. InstallGameSystems installs a ray on the world's
+    // PhysicsWorld (no floor in a world without one); without a query, useRaycast shadows use floorHeight.
+    using GroundQuery = std::function<bool(const World& _World, Vector3 _From, float _MaxDistance, int _LayerMask,
+                                           float& _HitHeight)>;
     static void SetGroundQuery(GroundQuery _Query);
     static bool hasGroundQuery();
 
@@ -27,7 +32,8 @@ public:
     void SetColor(Color _Color) { m_Color = _Color; }
     float floorHeight() const { return m_FloorHeight; }
     void SetFloorHeight(float _Height) { m_FloorHeight = _Height; }
-    // Cast a ray down instead of using floorHeight (when a ground query is installed).
+    // Ask the ground query for the floor instead of using floorHeight (when one is installed); with no
+    // floor below, within fadeHeight, the shadow hides.
     bool useRaycast() const { return m_UseRaycast; }
     void SetUseRaycast(bool _Use) { m_UseRaycast = _Use; }
     int layerMask() const { return m_LayerMask; }
