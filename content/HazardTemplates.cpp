@@ -41,38 +41,30 @@ void AddObstacle(World& _World, GameObject& _Root, float _Size)
     _Root.GetComponent<CrashObject>()->m_Obstacle = &obstacle;
 }
 
-// A one-shot burst of particles thrown up and out from the floor.
-struct Burst
-{
-    int count = 30;
-    MinMaxFloat speed{4.0f, 10.0f};
-    MinMaxFloat lifetime{0.5f, 1.1f};
-    MinMaxFloat size{0.6f, 1.4f};
-    MinMaxColor color;
-    float gravity = 0.8f;
-    float radius = 0.8f;
-    MeshPtr mesh; // null: soft quads
-};
+MinMaxFloat Between(Vector2 _Range) { return {_Range.x, _Range.y}; }
 
-ParticleSystem& AddBurst(GameObject& _Object, const Burst& _Burst, const MaterialPtr& _Material)
+// A one-shot burst of particles thrown up and out from the floor, shrinking and fading as they slow;
+// chips (a _Mesh) tumble as they fly, soft quads (null) do not.
+ParticleSystem& AddBurst(GameObject& _Object, const BurstTuning& _Burst, const MaterialPtr& _Material,
+                         const MeshPtr& _Mesh = nullptr)
 {
     ParticleSystem& particles = _Object.AddComponent<ParticleSystem>();
     ParticleMainModule& main = particles.main();
     main.duration = 1.0f;
     main.looping = false;
-    main.startLifetime = _Burst.lifetime;
-    main.startSpeed = _Burst.speed;
-    main.startSize = _Burst.size;
-    main.startColor = _Burst.color;
+    main.startLifetime = Between(_Burst.m_Lifetime);
+    main.startSpeed = Between(_Burst.m_Speed);
+    main.startSize = Between(_Burst.m_Size);
+    main.startColor = {_Burst.StartColorA(), _Burst.StartColorB()};
     main.startRotation = {0.0f, 360.0f};
-    main.gravityModifier = _Burst.gravity;
-    main.maxParticles = _Burst.count;
+    main.gravityModifier = _Burst.m_Gravity;
+    main.maxParticles = _Burst.m_Count;
     main.simulationSpace = ParticleSystemSimulationSpace::World;
     particles.emission().rateOverTime = 0.0f;
-    particles.emission().bursts = {{0.0f, _Burst.count}};
+    particles.emission().bursts = {{0.0f, _Burst.m_Count}};
     ParticleShapeModule& shape = particles.shape();
     shape.shapeType = ParticleSystemShapeType::Hemisphere;
-    shape.radius = _Burst.radius;
+    shape.radius = _Burst.m_Radius;
     particles.sizeOverLifetime().enabled = true;
     particles.sizeOverLifetime().size = AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.3f);
     particles.colorOverLifetime().enabled = true;
@@ -81,10 +73,32 @@ ParticleSystem& AddBurst(GameObject& _Object, const Burst& _Burst, const Materia
     particles.limitVelocityOverLifetime().enabled = true;
     particles.limitVelocityOverLifetime().limit = 1.0f;
     particles.limitVelocityOverLifetime().dampen = 0.6f;
-    particles.rotationOverLifetime().enabled = _Burst.mesh != nullptr;
+    particles.rotationOverLifetime().enabled = _Mesh != nullptr;
     particles.rotationOverLifetime().angularVelocity = {-240.0f, 240.0f};
     particles.SetSharedMaterial(_Material);
-    particles.SetRenderMesh(_Burst.mesh);
+    particles.SetRenderMesh(_Mesh);
+    return particles;
+}
+
+// A steady stream of soft particles from a ball of _Radius round the object, left behind where they
+// were emitted.
+ParticleSystem& AddStream(GameObject& _Object, const StreamTuning& _Stream, float _Radius, const MaterialPtr& _Material)
+{
+    ParticleSystem& particles = _Object.AddComponent<ParticleSystem>();
+    ParticleMainModule& main = particles.main();
+    main.startLifetime = Between(_Stream.m_Lifetime);
+    main.startSpeed = Between(_Stream.m_Speed);
+    main.startSize = Between(_Stream.m_Size);
+    main.startColor = {_Stream.StartColorA(), _Stream.StartColorB()};
+    main.maxParticles = _Stream.m_MaxParticles;
+    main.simulationSpace = ParticleSystemSimulationSpace::World;
+    particles.emission().rateOverTime = _Stream.m_Rate;
+    particles.shape().shapeType = ParticleSystemShapeType::Sphere;
+    particles.shape().radius = _Radius;
+    particles.colorOverLifetime().enabled = true;
+    particles.colorOverLifetime().end = _Stream.m_FadeColor;
+    particles.sizeOverLifetime().enabled = true;
+    particles.SetSharedMaterial(_Material);
     return particles;
 }
 
@@ -157,89 +171,39 @@ GameObject& BuildWarning(World& _World, const Effects& _S)
     return root;
 }
 
+// Where something lands: the cloud (dust or fire) and the chips, each a burst of its own.
+GameObject& BuildHit(World& _World, const char* _Name, const HitEffectTuning& _Hit, const char* _CloudName,
+                     const MaterialPtr& _CloudMaterial, const Effects& _S)
+{
+    GameObject& root = EffectRoot(_World, _Name, _Hit.m_Lifetime);
+    AddBurst(UpwardChild(_World, _CloudName, root), _Hit.m_Cloud, _CloudMaterial);
+    AddBurst(UpwardChild(_World, "Chips", root), _Hit.m_Chips, _S.chips, _S.chip);
+    return root;
+}
+
 GameObject& BuildSmashHit(World& _World, const Effects& _S)
 {
-    GameObject& root = EffectRoot(_World, "SmashHitEffect", 2.5f);
-    Burst dust;
-    dust.count = 48;
-    dust.speed = {6.0f, 14.0f};
-    dust.size = {1.2f, 2.6f};
-    dust.radius = 2.0f;
-    dust.gravity = 0.3f;
-    dust.color = {_S.tuning.m_DustColor, _S.tuning.m_DustColor.WithAlpha(0.7f)};
-    AddBurst(UpwardChild(_World, "Dust", root), dust, _S.dust);
-    Burst chips;
-    chips.count = 16;
-    chips.speed = {8.0f, 16.0f};
-    chips.size = {0.3f, 0.7f};
-    chips.gravity = 2.0f;
-    chips.lifetime = {0.8f, 1.4f};
-    chips.color = {_S.tuning.m_DarkStoneColor, _S.tuning.m_StoneColor};
-    chips.mesh = _S.chip;
-    AddBurst(UpwardChild(_World, "Chips", root), chips, _S.chips);
-    return root;
+    return BuildHit(_World, "SmashHitEffect", _S.tuning.m_Effects.m_SmashHit, "Dust", _S.dust, _S);
 }
 
 GameObject& BuildRockHit(World& _World, const Effects& _S)
 {
-    GameObject& root = EffectRoot(_World, "RockHitEffect", 2.0f);
-    Burst dust;
-    dust.count = 32;
-    dust.speed = {4.0f, 10.0f};
-    dust.size = {0.9f, 1.8f};
-    dust.radius = 1.2f;
-    dust.gravity = 0.3f;
-    dust.color = {_S.tuning.m_DustColor, _S.tuning.m_DustColor.WithAlpha(0.7f)};
-    AddBurst(UpwardChild(_World, "Dust", root), dust, _S.dust);
-    Burst chips;
-    chips.count = 12;
-    chips.speed = {6.0f, 12.0f};
-    chips.size = {0.25f, 0.55f};
-    chips.gravity = 2.0f;
-    chips.color = {_S.tuning.m_RockColor, _S.tuning.m_RockColor};
-    chips.mesh = _S.chip;
-    AddBurst(UpwardChild(_World, "Chips", root), chips, _S.chips);
-    return root;
+    return BuildHit(_World, "RockHitEffect", _S.tuning.m_Effects.m_RockHit, "Dust", _S.dust, _S);
 }
 
 GameObject& BuildMeteorHit(World& _World, const Effects& _S)
 {
-    GameObject& root = EffectRoot(_World, "MeteorHitEffect", 2.5f);
-    Burst fire;
-    fire.count = 40;
-    fire.speed = {8.0f, 16.0f};
-    fire.size = {1.0f, 2.4f};
-    fire.radius = _S.tuning.m_MeteorExplosionRadius * 0.5f;
-    fire.gravity = -0.2f;
-    fire.color = {Color::FromBytes(255, 200, 80), _S.tuning.m_MeteorColor};
-    AddBurst(UpwardChild(_World, "Fire", root), fire, _S.fire);
-    Burst chips;
-    chips.count = 18;
-    chips.speed = {8.0f, 18.0f};
-    chips.size = {0.3f, 0.7f};
-    chips.gravity = 2.0f;
-    chips.color = {_S.tuning.m_RockColor, _S.tuning.m_MeteorColor};
-    chips.mesh = _S.chip;
-    AddBurst(UpwardChild(_World, "Chips", root), chips, _S.chips);
-    return root;
+    return BuildHit(_World, "MeteorHitEffect", _S.tuning.m_Effects.m_MeteorHit, "Fire", _S.fire, _S);
 }
 
 // The dust a rolling ground wave kicks up: a ring of puffs flung outwards along the floor.
 GameObject& BuildWaveDust(World& _World, const Effects& _S)
 {
-    GameObject& root = EffectRoot(_World, "WaveDust", 2.0f);
-    GameObject& go = UpwardChild(_World, "Dust", root);
-    ParticleSystem& particles = AddBurst(go, {}, _S.dust);
-    ParticleMainModule& main = particles.main();
-    main.startSpeed = {7.0f, 9.0f};
-    main.startSize = {0.8f, 1.5f};
-    main.startColor = {_S.tuning.m_DustColor.WithAlpha(0.8f), _S.tuning.m_DustColor.WithAlpha(0.5f)};
-    main.gravityModifier = 0.0f;
-    main.maxParticles = 40;
-    particles.emission().bursts = {{0.0f, 40}};
+    const WaveDustTuning& wave = _S.tuning.m_Effects.m_WaveDust;
+    GameObject& root = EffectRoot(_World, "WaveDust", wave.m_Lifetime);
+    ParticleSystem& particles = AddBurst(UpwardChild(_World, "Dust", root), wave.m_Dust, _S.dust);
     // Outwards within the floor's plane (the circle lies in the object's xy plane, turned flat).
     particles.shape().shapeType = ParticleSystemShapeType::Circle;
-    particles.shape().radius = 0.5f;
     return root;
 }
 
@@ -283,22 +247,9 @@ GameObject& BuildMeteor(World& _World, const Shared& _S)
     meteor.m_HitEffect = _S.meteorHit;
     GameObject& body = Piece(_World, "Model", root.transform());
     AddMesh(body, fx.meteorMesh, fx.meteor);
-    // A trail of embers left behind in the sky as it comes down.
+    // A trail of embers left behind in the sky as it comes down, rising from inside the meteor.
     GameObject& trail = Piece(_World, "Trail", root.transform());
-    ParticleSystem& particles = trail.AddComponent<ParticleSystem>();
-    particles.main().startLifetime = {0.4f, 0.8f};
-    particles.main().startSpeed = {0.5f, 1.5f};
-    particles.main().startSize = {0.6f, 1.3f};
-    particles.main().startColor = {Color::FromBytes(255, 210, 90), fx.tuning.m_MeteorColor};
-    particles.main().maxParticles = 60;
-    particles.main().simulationSpace = ParticleSystemSimulationSpace::World;
-    particles.emission().rateOverTime = 50.0f;
-    particles.shape().shapeType = ParticleSystemShapeType::Sphere;
-    particles.shape().radius = t.m_Size * 0.4f;
-    particles.colorOverLifetime().enabled = true;
-    particles.colorOverLifetime().end = Color::FromBytes(80, 60, 60).WithAlpha(0.0f);
-    particles.sizeOverLifetime().enabled = true;
-    particles.SetSharedMaterial(fx.fire);
+    AddStream(trail, fx.tuning.m_Effects.m_MeteorTrail, t.m_Size * 0.4f, fx.fire);
     AddFallShadow(_World, root, t.m_ShadowRadius);
     AddObstacle(_World, root, t.m_Size + 1.0f);
     return root;
@@ -335,21 +286,9 @@ GameObject& BuildSwipe(World& _World, const Shared& _S)
     Swipe& swipe = root.AddComponent<Swipe>();
     swipe.m_HitEffect = _S.rockHit;
     swipe.m_SwipeDuration = Swipe::c_Duration;
-    // Dust thrown up by the hand as it scrapes across the floor.
+    // Dust thrown up all round the palm as it scrapes across the floor.
     GameObject& dust = Piece(_World, "Dust", root.transform());
-    ParticleSystem& particles = dust.AddComponent<ParticleSystem>();
-    particles.main().startLifetime = {0.5f, 1.0f};
-    particles.main().startSpeed = {1.0f, 3.0f};
-    particles.main().startSize = {0.8f, 1.8f};
-    particles.main().startColor = {fx.tuning.m_DustColor.WithAlpha(0.8f), fx.tuning.m_DustColor.WithAlpha(0.4f)};
-    particles.main().maxParticles = 80;
-    particles.main().simulationSpace = ParticleSystemSimulationSpace::World;
-    particles.emission().rateOverTime = 60.0f;
-    particles.shape().shapeType = ParticleSystemShapeType::Sphere;
-    particles.shape().radius = 2.0f;
-    particles.colorOverLifetime().enabled = true;
-    particles.sizeOverLifetime().enabled = true;
-    particles.SetSharedMaterial(fx.dust);
+    AddStream(dust, fx.tuning.m_Effects.m_SwipeDust, 2.0f, fx.dust);
     return root;
 }
 

@@ -110,6 +110,7 @@ void TitanTuning::Validate(const std::string& _File)
     check.Falling("m_Rock", m_Rock, d.m_Rock);
     check.Falling("m_Meteor", m_Meteor, d.m_Meteor);
     check.Range("m_MeteorExplosionRadius", m_MeteorExplosionRadius, d.m_MeteorExplosionRadius, 0.5f, 20.0f);
+    m_Effects.Validate(check, "m_Effects.");
 }
 
 TitanTuning LoadTitanTuning()

@@ -1,4 +1,5 @@
 #pragma once
+#include "content/EffectTuning.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vector.h"
 
@@ -106,7 +107,8 @@ struct TitanTuning
     float m_MeteorExplosionRadius = 3.5f;
     Color m_RockColor = Color::FromBytes(120, 110, 112);
     Color m_MeteorColor = Color::FromBytes(200, 80, 40);
-    Color m_DustColor = Color::FromBytes(236, 218, 190);
+    // The dust, fire and chips of the hits, the meteor's trail and the swipe's dust.
+    EffectsTuning m_Effects;
 
     template <class V>
     void Fields(V& _V)
@@ -129,7 +131,7 @@ struct TitanTuning
         _V("m_MeteorExplosionRadius", m_MeteorExplosionRadius);
         _V("m_RockColor", m_RockColor);
         _V("m_MeteorColor", m_MeteorColor);
-        _V("m_DustColor", m_DustColor);
+        _V("m_Effects", m_Effects);
     }
 
     // Puts every value that would break the titan or a hazard back to its built-in value, logging the

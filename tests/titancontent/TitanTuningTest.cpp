@@ -1,6 +1,7 @@
 #include "TitanContentSupport.h"
 
 #include "content/TitanTuning.h"
+#include "engine/assets/JsonRecord.h"
 #include "engine/assets/Tuning.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -18,6 +19,8 @@ TEST(TitanTuning, TheShippedFileLoadsCleanAndHoldsTheBuiltInValues)
     EXPECT_FLOAT_EQ(loaded.m_Colossal.m_Distance, builtIn.m_Colossal.m_Distance);
     EXPECT_FLOAT_EQ(loaded.m_Colossal.m_Scale, builtIn.m_Colossal.m_Scale);
     EXPECT_FLOAT_EQ(loaded.m_Rock.m_Speed, builtIn.m_Rock.m_Speed);
+    // Every value, the effects' and the proportions' too: the file carries the game as built.
+    EXPECT_EQ(JsonRecord::Write(loaded).dump(1), JsonRecord::Write(builtIn).dump(1));
 }
 
 namespace
@@ -57,6 +60,21 @@ TEST(TitanTuning, BadValuesAreLoggedWithFileFieldAndValueAndTheBuiltInKept)
         {"a face weight past full", R"({"m_Normal": {"m_MouthAngryValue": 140}})",
          "m_Normal.m_MouthAngryValue: expected a value from 0 to 100, got 140",
          [&](const TitanTuning& _T) { return _T.m_Normal.m_MouthAngryValue == d.m_Normal.m_MouthAngryValue; }},
+        {"a burst of fewer than no particles", R"({"m_Effects": {"m_SmashHit": {"m_Cloud": {"m_Count": -3}}}})",
+         "m_Effects.m_SmashHit.m_Cloud.m_Count: expected a whole number from 1 to 500, got -3",
+         [&](const TitanTuning& _T) { return _T.m_Effects.m_SmashHit.m_Cloud.m_Count == d.m_Effects.m_SmashHit.m_Cloud.m_Count; }},
+        {"particles that live less than no time", R"({"m_Effects": {"m_RockHit": {"m_Chips": {"m_Lifetime": [-1, 1]}}}})",
+         "m_Effects.m_RockHit.m_Chips.m_Lifetime.x: expected a value above 0 to 10, got -1",
+         [&](const TitanTuning& _T) { return _T.m_Effects.m_RockHit.m_Chips.m_Lifetime.x == d.m_Effects.m_RockHit.m_Chips.m_Lifetime.x; }},
+        {"the least speed above the most", R"({"m_Effects": {"m_MeteorHit": {"m_Chips": {"m_Speed": [18, 8]}}}})",
+         "m_Effects.m_MeteorHit.m_Chips.m_Speed: expected the least value first, then the most, got [18, 8]",
+         [&](const TitanTuning& _T) { return _T.m_Effects.m_MeteorHit.m_Chips.m_Speed == d.m_Effects.m_MeteorHit.m_Chips.m_Speed; }},
+        {"an effect gone before its chips land", R"({"m_Effects": {"m_SmashHit": {"m_Lifetime": 1.2}}})",
+         "m_Effects.m_SmashHit.m_Lifetime must be at least the longest particle lifetime of its bursts, got 1.2 and [0.8, 1.4]",
+         [&](const TitanTuning& _T) { return _T.m_Effects.m_SmashHit.m_Lifetime == d.m_Effects.m_SmashHit.m_Lifetime; }},
+        {"a trail more than opaque", R"({"m_Effects": {"m_MeteorTrail": {"m_Opacity": [1, 1.5]}}})",
+         "m_Effects.m_MeteorTrail.m_Opacity.y: expected a value from 0 to 1, got 1.5",
+         [&](const TitanTuning& _T) { return _T.m_Effects.m_MeteorTrail.m_Opacity == d.m_Effects.m_MeteorTrail.m_Opacity; }},
     };
     for (const BadTuning& c : cases)
     {
