@@ -51,18 +51,19 @@ struct Rig
     Vector3 poleRest;
 };
 
-Rig MakeRig(const TitanBodyTuning& _T)
+Rig MakeRig(const TitanBodyTuning& _T, const TitanProportionsTuning& _P)
 {
     const float s = _T.m_Scale;
     Rig r;
     r.s = s;
     r.bodyForward = _T.m_BodyForward;
     r.seatDrop = _T.m_SeatDrop;
-    r.hips = {0.0f, -4.0f * s, 0.0f};
-    r.shoulder = {12.5f * s, 27.0f * s, 1.0f * s};
-    r.neck = {0.0f, 28.5f * s, 1.5f * s};
-    r.upper = 23.5f * s;
-    r.fore = 26.0f * s;
+    r.hips = _P.m_Hips * s;
+    r.shoulder = _P.m_Shoulder * s;
+    r.neck = _P.m_Neck * s;
+    r.upper = _P.m_UpperArmLength * s;
+    r.fore = _P.m_ForearmLength * s;
+    // From the wrist to the fingertips of the open hand, as BuildHand lays it out.
     r.hand = 5.5f * s;
     r.sweepHeight = _T.m_SweepHeight;
     r.colliderRadius = _T.m_ArmColliderRadius;
@@ -532,6 +533,7 @@ struct Parts
 {
     TitanType type = TitanType::NORMAL;
     TitanBodyTuning tuning;
+    TitanProportionsTuning proportions;
     Rig rig;
     AnimatorControllerPtr controller;
     MeshPtr belly, chest, head, brow, upperArm, foreArm;
@@ -548,48 +550,51 @@ std::shared_ptr<const Parts> MakeParts(TitanType _Type, const TitanTuning& _Tuni
     auto parts = std::make_shared<Parts>();
     parts->type = _Type;
     parts->tuning = _Type == TitanType::COLOSSAL ? _Tuning.m_Colossal : _Tuning.m_Normal;
-    parts->rig = MakeRig(parts->tuning);
+    parts->proportions = _Tuning.m_Proportions;
+    const TitanProportionsTuning& p = parts->proportions;
+    parts->rig = MakeRig(parts->tuning, p);
     const Rig& r = parts->rig;
     const float s = r.s;
     parts->controller = BuildController(_Type, r, parts->tuning);
 
-    // Below the chest the body narrows into the deep, so no cut-off end shows past the arena's edge.
+    const auto shade = [](float _Shade) { return Color(_Shade, _Shade, _Shade); };
     MeshBuilder belly;
-    belly.Append(*Primitives::Cylinder(8.0f * s, 44.0f * s, 10, true, 9.2f * s), Vector3{0.0f, -34.0f, -2.0f} * s);
-    belly.SetColor(Color(0.8f, 0.8f, 0.8f));
-    belly.Append(*Primitives::Cylinder(9.6f * s, 2.2f * s, 10, true), Vector3{0.0f, 6.0f, -2.0f} * s);
+    belly.Append(*Primitives::Cylinder(p.m_BellyRadius * s, p.m_BellyLength * s, 10, true, p.m_BellyTopRadius * s),
+                 p.m_BellyCentre * s);
+    belly.SetColor(shade(p.m_BeltShade));
+    belly.Append(*Primitives::Cylinder(p.m_BeltRadius * s, p.m_BeltHeight * s, 10, true), p.m_BeltCentre * s);
     parts->belly = belly.Build("TitanBelly");
 
-    // Heavy shoulders over a broad chest.
     MeshBuilder chest;
-    chest.Append(*Primitives::Box(Vector3{21.0f, 20.0f, 12.0f} * s, 2.0f * s), Vector3{0.0f, 18.0f, 0.0f} * s);
+    chest.Append(*Primitives::Box(p.m_ChestSize * s, 2.0f * s), p.m_ChestCentre * s);
     for (float side : {-1.0f, 1.0f})
-        chest.Append(*Primitives::Icosphere(6.2f * s, 1), Vector3{11.5f * side, 25.5f, 0.5f} * s,
+        chest.Append(*Primitives::Icosphere(p.m_ShoulderRadius * s, 1), Mirror(p.m_ShoulderCentre, side) * s,
                      Quaternion::identity(), {1.0f, 0.8f, 1.0f});
-    chest.SetColor(Color(0.85f, 0.85f, 0.85f));
-    chest.Append(*Primitives::Box(Vector3{15.0f, 5.0f, 1.5f} * s, 0.6f * s), Vector3{0.0f, 20.0f, 6.2f} * s);
+    chest.SetColor(shade(p.m_ChestPlateShade));
+    chest.Append(*Primitives::Box(p.m_ChestPlateSize * s, 0.6f * s), p.m_ChestPlateCentre * s);
     parts->chest = chest.Build("TitanChest");
 
     MeshBuilder head;
-    head.Append(*Primitives::Icosphere(7.0f * s, 2), Vector3{0.0f, 7.0f, 0.0f} * s, Quaternion::identity(),
+    head.Append(*Primitives::Icosphere(p.m_HeadRadius * s, 2), p.m_HeadCentre * s, Quaternion::identity(),
                 {1.05f, 0.95f, 1.0f});
-    head.Append(*Primitives::Box(Vector3{1.8f, 2.6f, 2.0f} * s, 0.4f * s), Vector3{0.0f, 6.6f, 6.8f} * s);
+    head.Append(*Primitives::Box(p.m_NoseSize * s, 0.4f * s), p.m_NoseCentre * s);
     parts->head = head.Build("TitanHead");
     MeshBuilder brow;
-    brow.Append(*Primitives::Box(Vector3{11.0f, 1.8f, 3.0f} * s, 0.5f * s), Vector3{0.0f, 10.6f, 5.4f} * s);
+    brow.Append(*Primitives::Box(p.m_BrowSize * s, 0.5f * s), p.m_BrowCentre * s);
     parts->brow = brow.Build("TitanBrow");
 
     MeshBuilder upperArm;
-    upperArm.Append(*Primitives::Capsule(2.6f * s, r.upper + 2.6f * s, 10, 2), {0.0f, -r.upper * 0.5f, 0.0f});
-    upperArm.Append(*Primitives::Icosphere(3.2f * s, 1), {0.0f, -r.upper * 0.35f, 0.4f * s}, Quaternion::identity(),
-                    {1.0f, 1.6f, 1.0f});
+    const float upperRadius = p.m_UpperArmRadius * s;
+    upperArm.Append(*Primitives::Capsule(upperRadius, r.upper + upperRadius, 10, 2), {0.0f, -r.upper * 0.5f, 0.0f});
+    upperArm.Append(*Primitives::Icosphere(p.m_BicepsRadius * s, 1), {0.0f, -r.upper * 0.35f, 0.4f * s},
+                    Quaternion::identity(), {1.0f, 1.6f, 1.0f});
     parts->upperArm = upperArm.Build("TitanUpperArm");
     // The forearm tapers to the wrist and sits a little towards the palm side, so that lying palm down
     // in a sweep it hugs the floor.
     MeshBuilder foreArm;
-    foreArm.Append(*Primitives::Icosphere(2.4f * s, 1));
-    foreArm.Append(*Primitives::Cylinder(1.9f * s, r.fore, 10, true, 1.3f * s), {0.0f, 0.0f, 0.6f},
-                   Quaternion::AngleAxis(180.0f, Vector3::right()));
+    foreArm.Append(*Primitives::Icosphere(p.m_ElbowRadius * s, 1));
+    foreArm.Append(*Primitives::Cylinder(p.m_ForearmRadius * s, r.fore, 10, true, p.m_WristRadius * s),
+                   {0.0f, 0.0f, 0.6f}, Quaternion::AngleAxis(180.0f, Vector3::right()));
     parts->foreArm = foreArm.Build("TitanForearm");
     const bool spread = _Type == TitanType::NORMAL;
     parts->hands = {BuildHand(s, 1.0f, spread), BuildHand(s, -1.0f, spread)};
@@ -600,8 +605,8 @@ std::shared_ptr<const Parts> MakeParts(TitanType _Type, const TitanTuning& _Tuni
     // the pupil sits where the offset brings forward.
     const Quaternion offset = Quaternion::Euler(Titan::c_EyeTiltX, Titan::c_EyeTurnY, 0.0f);
     parts->eyeRest = offset;
-    parts->eyeWhite = BuildEyeWhite(1.9f * s);
-    parts->pupil = BuildPupil(1.9f * s, Quaternion::Inverse(offset) * Vector3::forward());
+    parts->eyeWhite = BuildEyeWhite(p.m_EyeRadius * s);
+    parts->pupil = BuildPupil(p.m_EyeRadius * s, Quaternion::Inverse(offset) * Vector3::forward());
 
     parts->stone = Material::Create("Toon", _Tuning.m_StoneColor);
     parts->stone->SetName("TitanStone");
@@ -709,6 +714,7 @@ GameObject& BuildTitan(World& _World, const Parts& _Parts)
 {
     const Rig& r = _Parts.rig;
     const TitanBodyTuning& t = _Parts.tuning;
+    const TitanProportionsTuning& p = _Parts.proportions;
     const float s = r.s;
     GameObject& root = _World.CreateGameObject(_Parts.type == TitanType::COLOSSAL ? "ColossalTitan" : "Titan");
     Titan& titan = root.AddComponent<Titan>();
@@ -727,14 +733,14 @@ GameObject& BuildTitan(World& _World, const Parts& _Parts)
     for (int i = 0; i < 2; ++i)
     {
         const float side = SideOf(i);
-        GameObject& eye = Piece(_World, i == 0 ? "RightEye" : "LeftEye", head.transform(), Vector3{2.9f * side, 8.2f, 5.5f} * s);
+        GameObject& eye = Piece(_World, i == 0 ? "RightEye" : "LeftEye", head.transform(), Mirror(p.m_EyeCentre, side) * s);
         eye.transform().SetLocalRotation(_Parts.eyeRest);
         AddMesh(eye, _Parts.eyeWhite, _Parts.eye);
         GameObject& pupil = Piece(_World, "Pupil", eye.transform(), Vector3::zero());
         AddMesh(pupil, _Parts.pupil, _Parts.pupilMaterial);
         eyes[static_cast<size_t>(i)] = &eye;
     }
-    GameObject& mouth = Piece(_World, "Mouth", head.transform(), Vector3{0.0f, 3.5f, 6.2f} * s);
+    GameObject& mouth = Piece(_World, "Mouth", head.transform(), p.m_MouthCentre * s);
     SkinnedMeshRenderer& mouthRenderer = AddSkinned(mouth, _Parts.mouth, _Parts.mouthMaterial);
     GameObject& teeth = Piece(_World, "Teeth", mouth.transform(), Vector3{0.0f, 0.0f, 0.2f} * s);
     SkinnedMeshRenderer& teethRenderer = AddSkinned(teeth, _Parts.teeth, _Parts.teethMaterial);
@@ -785,9 +791,10 @@ GameObject& BuildTitan(World& _World, const Parts& _Parts)
 }
 } // namespace
 
-AnimatorControllerPtr BuildTitanAnimatorController(TitanType _Type, const TitanBodyTuning& _Tuning)
+AnimatorControllerPtr BuildTitanAnimatorController(TitanType _Type, const TitanTuning& _Tuning)
 {
-    return BuildController(_Type, MakeRig(_Tuning), _Tuning);
+    const TitanBodyTuning& body = _Type == TitanType::COLOSSAL ? _Tuning.m_Colossal : _Tuning.m_Normal;
+    return BuildController(_Type, MakeRig(body, _Tuning.m_Proportions), body);
 }
 
 void BlendShapeFollower::Follow()

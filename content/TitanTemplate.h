@@ -42,7 +42,7 @@ inline constexpr const char* LeftHand = "LeftHand";
 // The body's state machine: "Idle" (breathing; the colossal titan sits), "SwipeL" / "SwipeR" (the arm
 // of that side sweeps low across the arena), "SwipeRiseL" / "SwipeRiseR" (rises with that arm wound
 // up), "Smash" (rises), "EndPattern" (sits back down, then "Idle"); each behind the trigger of its name.
-AnimatorControllerPtr BuildTitanAnimatorController(TitanType _Type, const TitanBodyTuning& _Tuning);
+AnimatorControllerPtr BuildTitanAnimatorController(TitanType _Type, const TitanTuning& _Tuning);
 
 // Copies the blend-shape weights of one skinned mesh onto another each frame: the titan closes one
 // hand's fist through its renderer, and the other hand follows.

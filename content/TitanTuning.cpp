@@ -52,6 +52,78 @@ public:
         }
     }
 
+    // A point of the body, in the part's space: each coordinate within _Reach of its origin.
+    void Point(const std::string& _Field, Vector3& _Value, Vector3 _BuiltIn, float _Reach = 100.0f) const
+    {
+        Range(_Field + ".x", _Value.x, _BuiltIn.x, -_Reach, _Reach);
+        Range(_Field + ".y", _Value.y, _BuiltIn.y, -_Reach, _Reach);
+        Range(_Field + ".z", _Value.z, _BuiltIn.z, -_Reach, _Reach);
+    }
+
+    // A length, a radius or a box's sides: above 0.
+    void Length(const std::string& _Field, float& _Value, float _BuiltIn) const
+    {
+        Range(_Field, _Value, _BuiltIn, 0.0f, 100.0f, false);
+    }
+
+    void Size(const std::string& _Field, Vector3& _Value, Vector3 _BuiltIn) const
+    {
+        Length(_Field + ".x", _Value.x, _BuiltIn.x);
+        Length(_Field + ".y", _Value.y, _BuiltIn.y);
+        Length(_Field + ".z", _Value.z, _BuiltIn.z);
+    }
+
+    void Proportions(TitanProportionsTuning& _P, const TitanProportionsTuning& _BuiltIn) const
+    {
+        const TitanProportionsTuning& d = _BuiltIn;
+        const std::string k = "m_Proportions.";
+        Point(k + "m_Hips", _P.m_Hips, d.m_Hips);
+        Point(k + "m_Shoulder", _P.m_Shoulder, d.m_Shoulder);
+        Point(k + "m_Neck", _P.m_Neck, d.m_Neck);
+        Length(k + "m_UpperArmLength", _P.m_UpperArmLength, d.m_UpperArmLength);
+        Length(k + "m_ForearmLength", _P.m_ForearmLength, d.m_ForearmLength);
+        Length(k + "m_UpperArmRadius", _P.m_UpperArmRadius, d.m_UpperArmRadius);
+        Length(k + "m_BicepsRadius", _P.m_BicepsRadius, d.m_BicepsRadius);
+        Length(k + "m_ElbowRadius", _P.m_ElbowRadius, d.m_ElbowRadius);
+        Length(k + "m_ForearmRadius", _P.m_ForearmRadius, d.m_ForearmRadius);
+        Length(k + "m_WristRadius", _P.m_WristRadius, d.m_WristRadius);
+        Length(k + "m_BellyRadius", _P.m_BellyRadius, d.m_BellyRadius);
+        Length(k + "m_BellyTopRadius", _P.m_BellyTopRadius, d.m_BellyTopRadius);
+        Length(k + "m_BellyLength", _P.m_BellyLength, d.m_BellyLength);
+        Point(k + "m_BellyCentre", _P.m_BellyCentre, d.m_BellyCentre);
+        Length(k + "m_BeltRadius", _P.m_BeltRadius, d.m_BeltRadius);
+        Length(k + "m_BeltHeight", _P.m_BeltHeight, d.m_BeltHeight);
+        Point(k + "m_BeltCentre", _P.m_BeltCentre, d.m_BeltCentre);
+        Range(k + "m_BeltShade", _P.m_BeltShade, d.m_BeltShade, 0.0f, 1.0f);
+        Size(k + "m_ChestSize", _P.m_ChestSize, d.m_ChestSize);
+        Point(k + "m_ChestCentre", _P.m_ChestCentre, d.m_ChestCentre);
+        Length(k + "m_ShoulderRadius", _P.m_ShoulderRadius, d.m_ShoulderRadius);
+        Point(k + "m_ShoulderCentre", _P.m_ShoulderCentre, d.m_ShoulderCentre);
+        Size(k + "m_ChestPlateSize", _P.m_ChestPlateSize, d.m_ChestPlateSize);
+        Point(k + "m_ChestPlateCentre", _P.m_ChestPlateCentre, d.m_ChestPlateCentre);
+        Range(k + "m_ChestPlateShade", _P.m_ChestPlateShade, d.m_ChestPlateShade, 0.0f, 1.0f);
+        Length(k + "m_HeadRadius", _P.m_HeadRadius, d.m_HeadRadius);
+        Point(k + "m_HeadCentre", _P.m_HeadCentre, d.m_HeadCentre);
+        Size(k + "m_NoseSize", _P.m_NoseSize, d.m_NoseSize);
+        Point(k + "m_NoseCentre", _P.m_NoseCentre, d.m_NoseCentre);
+        Size(k + "m_BrowSize", _P.m_BrowSize, d.m_BrowSize);
+        Point(k + "m_BrowCentre", _P.m_BrowCentre, d.m_BrowCentre);
+        Length(k + "m_EyeRadius", _P.m_EyeRadius, d.m_EyeRadius);
+        Point(k + "m_EyeCentre", _P.m_EyeCentre, d.m_EyeCentre);
+        Point(k + "m_MouthCentre", _P.m_MouthCentre, d.m_MouthCentre);
+        // The sweep lays the forearm on the floor: the upper arm must reach down from the shoulder.
+        const float shoulderHeight = _P.m_Hips.y + _P.m_Shoulder.y;
+        if (_P.m_UpperArmLength <= shoulderHeight)
+        {
+            Relation(k + "m_UpperArmLength must exceed the shoulder's height, " + k + "m_Hips.y + " + k +
+                         "m_Shoulder.y, or the sweeping arm cannot reach the floor",
+                     Describe(_P.m_UpperArmLength) + " and " + Describe(shoulderHeight));
+            _P.m_UpperArmLength = d.m_UpperArmLength;
+            _P.m_Hips = d.m_Hips;
+            _P.m_Shoulder = d.m_Shoulder;
+        }
+    }
+
     void Falling(const std::string& _Kind, FallingTuning& _Falling, const FallingTuning& _BuiltIn) const
     {
         Range(_Kind + ".m_Speed", _Falling.m_Speed, _BuiltIn.m_Speed, 1.0f, 200.0f);
@@ -103,6 +175,7 @@ void TitanTuning::Validate(const std::string& _File)
         m_Colossal.m_Distance = d.m_Colossal.m_Distance;
         m_Normal.m_Distance = d.m_Normal.m_Distance;
     }
+    check.Proportions(m_Proportions, d.m_Proportions);
     check.Range("m_SmashRaiseDuration", m_SmashRaiseDuration, d.m_SmashRaiseDuration, 0.05f, 10.0f);
     check.Range("m_SmashDuration", m_SmashDuration, d.m_SmashDuration, 0.05f, 10.0f);
     check.Range("m_SmashHandTargetOffset", m_SmashHandTargetOffset, d.m_SmashHandTargetOffset, 0.0f, 20.0f);

@@ -63,6 +63,96 @@ struct TitanBodyTuning
     }
 };
 
+// The shape of the titan's body, in the normal titan's units: each kind's m_Scale multiplies every
+// length. Points are in the space of the part that carries them (+z towards the arena, +x the titan's
+// right); the left side mirrors the right.
+struct TitanProportionsTuning
+{
+    // The joints: the hips under the body's origin, the right shoulder and the neck on the torso.
+    Vector3 m_Hips{0.0f, -4.0f, 0.0f};
+    Vector3 m_Shoulder{12.5f, 27.0f, 1.0f};
+    Vector3 m_Neck{0.0f, 28.5f, 1.5f};
+    float m_UpperArmLength = 23.5f;
+    float m_ForearmLength = 26.0f;
+
+    // The arm: thick at the shoulder, a bulging biceps, a round elbow, tapering to the wrist.
+    float m_UpperArmRadius = 2.6f;
+    float m_BicepsRadius = 3.2f;
+    float m_ElbowRadius = 2.4f;
+    float m_ForearmRadius = 1.9f;
+    float m_WristRadius = 1.3f;
+
+    // Below the chest the body narrows into the deep (from m_BellyTopRadius to m_BellyRadius), so no
+    // cut-off end shows past the arena's edge; a belt darkened to m_BeltShade rings its top.
+    float m_BellyRadius = 8.0f;
+    float m_BellyTopRadius = 9.2f;
+    float m_BellyLength = 44.0f;
+    Vector3 m_BellyCentre{0.0f, -34.0f, -2.0f};
+    float m_BeltRadius = 9.6f;
+    float m_BeltHeight = 2.2f;
+    Vector3 m_BeltCentre{0.0f, 6.0f, -2.0f};
+    float m_BeltShade = 0.8f;
+
+    // Heavy shoulders over a broad chest, a plate darkened to m_ChestPlateShade on its front.
+    Vector3 m_ChestSize{21.0f, 20.0f, 12.0f};
+    Vector3 m_ChestCentre{0.0f, 18.0f, 0.0f};
+    float m_ShoulderRadius = 6.2f;
+    Vector3 m_ShoulderCentre{11.5f, 25.5f, 0.5f};
+    Vector3 m_ChestPlateSize{15.0f, 5.0f, 1.5f};
+    Vector3 m_ChestPlateCentre{0.0f, 20.0f, 6.2f};
+    float m_ChestPlateShade = 0.85f;
+
+    // The head, from the neck.
+    float m_HeadRadius = 7.0f;
+    Vector3 m_HeadCentre{0.0f, 7.0f, 0.0f};
+    Vector3 m_NoseSize{1.8f, 2.6f, 2.0f};
+    Vector3 m_NoseCentre{0.0f, 6.6f, 6.8f};
+    Vector3 m_BrowSize{11.0f, 1.8f, 3.0f};
+    Vector3 m_BrowCentre{0.0f, 10.6f, 5.4f};
+    float m_EyeRadius = 1.9f;
+    Vector3 m_EyeCentre{2.9f, 8.2f, 5.5f}; // the right eye
+    Vector3 m_MouthCentre{0.0f, 3.5f, 6.2f};
+
+    template <class V>
+    void Fields(V& _V)
+    {
+        _V("m_Hips", m_Hips);
+        _V("m_Shoulder", m_Shoulder);
+        _V("m_Neck", m_Neck);
+        _V("m_UpperArmLength", m_UpperArmLength);
+        _V("m_ForearmLength", m_ForearmLength);
+        _V("m_UpperArmRadius", m_UpperArmRadius);
+        _V("m_BicepsRadius", m_BicepsRadius);
+        _V("m_ElbowRadius", m_ElbowRadius);
+        _V("m_ForearmRadius", m_ForearmRadius);
+        _V("m_WristRadius", m_WristRadius);
+        _V("m_BellyRadius", m_BellyRadius);
+        _V("m_BellyTopRadius", m_BellyTopRadius);
+        _V("m_BellyLength", m_BellyLength);
+        _V("m_BellyCentre", m_BellyCentre);
+        _V("m_BeltRadius", m_BeltRadius);
+        _V("m_BeltHeight", m_BeltHeight);
+        _V("m_BeltCentre", m_BeltCentre);
+        _V("m_BeltShade", m_BeltShade);
+        _V("m_ChestSize", m_ChestSize);
+        _V("m_ChestCentre", m_ChestCentre);
+        _V("m_ShoulderRadius", m_ShoulderRadius);
+        _V("m_ShoulderCentre", m_ShoulderCentre);
+        _V("m_ChestPlateSize", m_ChestPlateSize);
+        _V("m_ChestPlateCentre", m_ChestPlateCentre);
+        _V("m_ChestPlateShade", m_ChestPlateShade);
+        _V("m_HeadRadius", m_HeadRadius);
+        _V("m_HeadCentre", m_HeadCentre);
+        _V("m_NoseSize", m_NoseSize);
+        _V("m_NoseCentre", m_NoseCentre);
+        _V("m_BrowSize", m_BrowSize);
+        _V("m_BrowCentre", m_BrowCentre);
+        _V("m_EyeRadius", m_EyeRadius);
+        _V("m_EyeCentre", m_EyeCentre);
+        _V("m_MouthCentre", m_MouthCentre);
+    }
+};
+
 // A falling hazard.
 struct FallingTuning
 {
@@ -85,6 +175,8 @@ struct TitanTuning
 {
     TitanBodyTuning m_Normal;
     TitanBodyTuning m_Colossal = Colossal();
+    // Both kinds share one shape, each at its own scale.
+    TitanProportionsTuning m_Proportions;
 
     // Desaturated stone, darker than the arena.
     Color m_StoneColor = Color::FromBytes(138, 130, 132);
@@ -115,6 +207,7 @@ struct TitanTuning
     {
         _V("m_Normal", m_Normal);
         _V("m_Colossal", m_Colossal);
+        _V("m_Proportions", m_Proportions);
         _V("m_StoneColor", m_StoneColor);
         _V("m_DarkStoneColor", m_DarkStoneColor);
         _V("m_EyeColor", m_EyeColor);

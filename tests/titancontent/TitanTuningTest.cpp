@@ -60,6 +60,13 @@ TEST(TitanTuning, BadValuesAreLoggedWithFileFieldAndValueAndTheBuiltInKept)
         {"a face weight past full", R"({"m_Normal": {"m_MouthAngryValue": 140}})",
          "m_Normal.m_MouthAngryValue: expected a value from 0 to 100, got 140",
          [&](const TitanTuning& _T) { return _T.m_Normal.m_MouthAngryValue == d.m_Normal.m_MouthAngryValue; }},
+        {"a head of no size", R"({"m_Proportions": {"m_HeadRadius": 0}})",
+         "m_Proportions.m_HeadRadius: expected a value above 0 to 100, got 0",
+         [&](const TitanTuning& _T) { return _T.m_Proportions.m_HeadRadius == d.m_Proportions.m_HeadRadius; }},
+        {"an arm too short to sweep the floor", R"({"m_Proportions": {"m_UpperArmLength": 20}})",
+         "m_Proportions.m_UpperArmLength must exceed the shoulder's height, m_Proportions.m_Hips.y + "
+         "m_Proportions.m_Shoulder.y, or the sweeping arm cannot reach the floor, got 20 and 23",
+         [&](const TitanTuning& _T) { return _T.m_Proportions.m_UpperArmLength == d.m_Proportions.m_UpperArmLength; }},
         {"a burst of fewer than no particles", R"({"m_Effects": {"m_SmashHit": {"m_Cloud": {"m_Count": -3}}}})",
          "m_Effects.m_SmashHit.m_Cloud.m_Count: expected a whole number from 1 to 500, got -3",
          [&](const TitanTuning& _T) { return _T.m_Effects.m_SmashHit.m_Cloud.m_Count == d.m_Effects.m_SmashHit.m_Cloud.m_Count; }},
