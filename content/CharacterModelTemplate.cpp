@@ -60,6 +60,25 @@ void CharacterModelTuning::Validate(const std::string& _File)
     length("m_ArmLength", m_ArmLength, d.m_ArmLength);
     length("m_ArmRadius", m_ArmRadius, d.m_ArmRadius);
     length("m_EmblemSize", m_EmblemSize, d.m_EmblemSize);
+    const auto share = [&](const char* _F, float& _V, float _D) { check.Range(_F, _V, _D, 0.0f, 1.0f); };
+    check.Range("m_HeadRise", m_HeadRise, d.m_HeadRise, 0.0f, 2.0f, false);
+    share("m_ShoulderHeight", m_ShoulderHeight, d.m_ShoulderHeight);
+    check.Range("m_ShoulderOut", m_ShoulderOut, d.m_ShoulderOut, -1.0f, 2.0f);
+    check.Range("m_ArmRestAngle", m_ArmRestAngle, d.m_ArmRestAngle, 0.0f, 90.0f);
+    check.Range("m_HandSize", m_HandSize, d.m_HandSize, 0.0f, 3.0f, false);
+    check.Range("m_ShoeWidth", m_ShoeWidth, d.m_ShoeWidth, 0.0f, 5.0f, false);
+    check.Range("m_ShoeLength", m_ShoeLength, d.m_ShoeLength, 0.0f, 5.0f, false);
+    length("m_ShoeHeight", m_ShoeHeight, d.m_ShoeHeight);
+    share("m_ShoeShade", m_ShoeShade, d.m_ShoeShade);
+    // Out through the front of the head: forwards, and no further to a side or up than that.
+    check.Range("m_EyeDirection.x", m_EyeDirection.x, d.m_EyeDirection.x, -1.0f, 1.0f);
+    check.Range("m_EyeDirection.y", m_EyeDirection.y, d.m_EyeDirection.y, -1.0f, 1.0f);
+    check.Range("m_EyeDirection.z", m_EyeDirection.z, d.m_EyeDirection.z, 0.0f, 1.0f, false);
+    check.Range("m_EyeSize", m_EyeSize, d.m_EyeSize, 0.0f, 1.0f, false);
+    check.Range("m_VestMargin", m_VestMargin, d.m_VestMargin, 0.0f, 0.5f);
+    check.Range("m_VestHeight", m_VestHeight, d.m_VestHeight, 0.0f, 1.5f, false);
+    share("m_VestCentre", m_VestCentre, d.m_VestCentre);
+    check.Range("m_EmblemRise", m_EmblemRise, d.m_EmblemRise, -0.5f, 0.5f);
     mass("m_TorsoMass", m_TorsoMass, d.m_TorsoMass);
     mass("m_HeadMass", m_HeadMass, d.m_HeadMass);
     mass("m_ArmMass", m_ArmMass, d.m_ArmMass);
@@ -473,29 +492,33 @@ struct ModelParts
 };
 
 // Where the pieces sit, from the tuning.
-float HeadCentreY(const CharacterModelTuning& _T) { return _T.m_HeadRadius * 0.92f; }
+float HeadCentreY(const CharacterModelTuning& _T) { return _T.m_HeadRadius * _T.m_HeadRise; }
 float NeckY(const CharacterModelTuning& _T) { return _T.m_TorsoSize.y - 0.03f; }
 Vector3 ShoulderPosition(const CharacterModelTuning& _T, float _Side)
 {
-    return {_Side * (_T.m_TorsoSize.x * 0.5f + _T.m_ArmRadius * 0.45f), _T.m_TorsoSize.y * 0.8f, 0.0f};
+    return {_Side * (_T.m_TorsoSize.x * 0.5f + _T.m_ArmRadius * _T.m_ShoulderOut), _T.m_TorsoSize.y * _T.m_ShoulderHeight,
+            0.0f};
 }
 Vector3 HipPosition(const CharacterModelTuning& _T, float _Side) { return {_Side * _T.m_HipSpacing, 0.0f, 0.0f}; }
 Vector3 ArmCentre(const CharacterModelTuning& _T) { return {0.0f, -_T.m_ArmLength * 0.5f + _T.m_ArmRadius * 0.5f, 0.0f}; }
 Vector3 LegCentre(const CharacterModelTuning& _T) { return {0.0f, -_T.m_LegLength * 0.5f + 0.05f, 0.0f}; }
 
-// Both eyes look out through the front of the head, slightly apart and above the middle.
-Vector3 EyeDirection(float _Side) { return Vector3{_Side * 0.36f, 0.08f, 0.93f}.normalized(); }
+// Both eyes look out through the front of the head, mirrored.
+Vector3 EyeDirection(const CharacterModelTuning& _T, float _Side)
+{
+    return Vector3{_Side * _T.m_EyeDirection.x, _T.m_EyeDirection.y, _T.m_EyeDirection.z}.normalized();
+}
 
 MeshPtr BuildEyes(const CharacterModelTuning& _T, bool _Dead)
 {
     const float r = _T.m_HeadRadius;
     const Vector3 centre{0.0f, HeadCentreY(_T), 0.0f};
     MeshBuilder b;
-    const MeshPtr eye = Primitives::Icosphere(0.17f * r, 1);
+    const MeshPtr eye = Primitives::Icosphere(_T.m_EyeSize * r, 1);
     const MeshPtr bar = Primitives::Box({0.3f * r, 0.07f * r, 0.06f * r}, 0.01f);
     for (float side : {-1.0f, 1.0f})
     {
-        const Vector3 d = EyeDirection(side);
+        const Vector3 d = EyeDirection(_T, side);
         const Quaternion face = Quaternion::FromToRotation(Vector3::forward(), d);
         const Vector3 at = centre + d * (r * 0.96f);
         if (_Dead)
@@ -510,8 +533,8 @@ MeshPtr BuildEyes(const CharacterModelTuning& _T, bool _Dead)
 MeshPtr BuildVest(const CharacterModelTuning& _T)
 {
     const Vector3 torso = _T.m_TorsoSize;
-    const Vector3 size{torso.x + 0.06f, torso.y * 0.72f, torso.z + 0.06f};
-    const float centreY = torso.y * 0.58f;
+    const Vector3 size{torso.x + _T.m_VestMargin, torso.y * _T.m_VestHeight, torso.z + _T.m_VestMargin};
+    const float centreY = torso.y * _T.m_VestCentre;
     MeshBuilder cloth;
     cloth.Append(*Primitives::Box(size, 0.1f), {0.0f, centreY, 0.0f});
     Mesh fabric;
@@ -521,7 +544,7 @@ MeshPtr BuildVest(const CharacterModelTuning& _T)
     // as seen from in front.
     MeshBuilder patch;
     patch.Append(*Primitives::Quad({_T.m_EmblemSize, _T.m_EmblemSize}),
-                 {0.0f, centreY + size.y * 0.06f, size.z * 0.5f + 0.006f},
+                 {0.0f, centreY + size.y * _T.m_EmblemRise, size.z * 0.5f + 0.006f},
                  Quaternion::AngleAxis(180.0f, Vector3::up()));
     Mesh emblem;
     patch.BuildInto(emblem);
@@ -554,7 +577,8 @@ MeshPtr BuildArm(const CharacterModelTuning& _T)
     MeshBuilder b;
     b.Append(*Primitives::Capsule(_T.m_ArmRadius, _T.m_ArmLength, 8, 2), ArmCentre(_T));
     // A round mitten, a touch wider than the arm.
-    b.Append(*Primitives::Icosphere(_T.m_ArmRadius * 1.3f, 1), {0.0f, -_T.m_ArmLength + _T.m_ArmRadius * 1.35f, 0.0f});
+    b.Append(*Primitives::Icosphere(_T.m_ArmRadius * _T.m_HandSize, 1),
+             {0.0f, -_T.m_ArmLength + _T.m_ArmRadius * 1.35f, 0.0f});
     return b.Build("Arm");
 }
 
@@ -562,9 +586,9 @@ MeshPtr BuildLeg(const CharacterModelTuning& _T)
 {
     MeshBuilder b;
     b.Append(*Primitives::Capsule(_T.m_LegRadius, _T.m_LegLength, 8, 2), LegCentre(_T));
-    // A chunky shoe in a darker shade of the body, its sole on the floor.
-    b.SetColor(Color(0.45f, 0.45f, 0.45f));
-    const Vector3 shoe{_T.m_LegRadius * 2.2f, 0.12f, _T.m_LegRadius * 2.9f};
+    // The shoe's sole on the floor, its toe a little forward.
+    b.SetColor(Color(_T.m_ShoeShade, _T.m_ShoeShade, _T.m_ShoeShade));
+    const Vector3 shoe{_T.m_LegRadius * _T.m_ShoeWidth, _T.m_ShoeHeight, _T.m_LegRadius * _T.m_ShoeLength};
     b.Append(*Primitives::Box(shoe, 0.045f), {0.0f, -_T.m_LegLength + shoe.y * 0.5f, _T.m_LegRadius * 0.5f});
     return b.Build("Leg");
 }
@@ -659,7 +683,7 @@ Body BuildBody(World& _World, const ModelParts& _Parts, GameObject& _Torso, Tran
         const float side = i == 0 ? -1.0f : 1.0f;
         GameObject& arm = Piece(_World, armNames[i], _Torso.transform(), ShoulderPosition(t, side));
         // At rest the arms stand off the vest a little.
-        arm.transform().SetLocalRotation(Quaternion::AngleAxis(side * 6.0f, Vector3::forward()));
+        arm.transform().SetLocalRotation(Quaternion::AngleAxis(side * t.m_ArmRestAngle, Vector3::forward()));
         body.skin.emplace_back(&AddMesh(arm, _Parts.arm, _Parts.skin));
         body.arms[i] = &arm;
         GameObject& leg = Piece(_World, legNames[i], _Hips, HipPosition(t, side));

@@ -21,6 +21,28 @@ struct CharacterModelTuning
     float m_ArmLength = 0.40f;
     float m_ArmRadius = 0.10f;
     float m_EmblemSize = 0.30f;
+    // The head's centre stands this many head radii above the neck: below 1 the chin sinks into the body.
+    float m_HeadRise = 0.92f;
+    // The shoulders sit this far up the torso (a share of its height) and stand out of its sides by
+    // this many arm radii; at rest the arms hang this many degrees off the vest.
+    float m_ShoulderHeight = 0.8f;
+    float m_ShoulderOut = 0.45f;
+    float m_ArmRestAngle = 6.0f;
+    float m_HandSize = 1.3f; // the round mitten's radius, in arm radii
+    // A chunky shoe, its width and length in leg radii, its height in metres, in a darker shade of the body.
+    float m_ShoeWidth = 2.2f;
+    float m_ShoeLength = 2.9f;
+    float m_ShoeHeight = 0.12f;
+    float m_ShoeShade = 0.45f;
+    // The right eye looks out from the head's centre this way (the left mirrors it); its size in head radii.
+    Vector3 m_EyeDirection{0.36f, 0.08f, 0.93f};
+    float m_EyeSize = 0.17f;
+    // The vest stands this far off the torso's sides, covers this share of its height round this share
+    // of its height; the emblem sits this share of the vest's height above the vest's middle.
+    float m_VestMargin = 0.06f;
+    float m_VestHeight = 0.72f;
+    float m_VestCentre = 0.58f;
+    float m_EmblemRise = 0.06f;
 
     Color m_HairColor = Color::FromBytes(92, 58, 34);
     Color m_VestColor = Color::FromBytes(52, 64, 92);
@@ -66,6 +88,21 @@ struct CharacterModelTuning
         _V("m_ArmLength", m_ArmLength);
         _V("m_ArmRadius", m_ArmRadius);
         _V("m_EmblemSize", m_EmblemSize);
+        _V("m_HeadRise", m_HeadRise);
+        _V("m_ShoulderHeight", m_ShoulderHeight);
+        _V("m_ShoulderOut", m_ShoulderOut);
+        _V("m_ArmRestAngle", m_ArmRestAngle);
+        _V("m_HandSize", m_HandSize);
+        _V("m_ShoeWidth", m_ShoeWidth);
+        _V("m_ShoeLength", m_ShoeLength);
+        _V("m_ShoeHeight", m_ShoeHeight);
+        _V("m_ShoeShade", m_ShoeShade);
+        _V("m_EyeDirection", m_EyeDirection);
+        _V("m_EyeSize", m_EyeSize);
+        _V("m_VestMargin", m_VestMargin);
+        _V("m_VestHeight", m_VestHeight);
+        _V("m_VestCentre", m_VestCentre);
+        _V("m_EmblemRise", m_EmblemRise);
         _V("m_HairColor", m_HairColor);
         _V("m_VestColor", m_VestColor);
         _V("m_EyeColor", m_EyeColor);

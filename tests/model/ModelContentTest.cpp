@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "tests/assets/AssetsTestSupport.h"
 
+#include "engine/assets/JsonRecord.h"
 #include "engine/assets/Tuning.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,8 @@ TEST(CharacterModelTuningTest, TheShippedFileLoadsCleanly)
     for (const LogEntry& entry : log.Entries())
         ADD_FAILURE() << entry.message;
     EXPECT_GT(tuning.m_TorsoMass, 0.0f);
+    // The file carries every value the model is built with today.
+    EXPECT_EQ(JsonRecord::Write(tuning).dump(1), JsonRecord::Write(CharacterModelTuning{}).dump(1));
 }
 
 TEST(CharacterModelTuningTest, BadValuesAreLoggedWithFileFieldAndValueAndKeepTheBuiltInOnes)
@@ -76,6 +79,8 @@ TEST(CharacterModelTuningTest, BadValuesAreLoggedWithFileFieldAndValueAndKeepThe
         {"m_ShoulderSwing", 270, "270"},
         {"m_RunDuration", 0, "0"},
         {"m_VestColor", "blue", "\"blue\""},
+        {"m_VestHeight", -0.2, "-0.2"},
+        {"m_EyeDirection", {0.36, 0.08, -0.5}, "-0.5"},
     };
     // The shipped file with one value spoilt at a time.
     nlohmann::json shipped;
@@ -98,8 +103,10 @@ TEST(CharacterModelTuningTest, BadValuesAreLoggedWithFileFieldAndValueAndKeepThe
         EXPECT_FLOAT_EQ(tuning.m_ShoulderSwing, builtIn.m_ShoulderSwing);
         EXPECT_FLOAT_EQ(tuning.m_RunDuration, builtIn.m_RunDuration);
         EXPECT_EQ(tuning.m_VestColor, builtIn.m_VestColor);
+        EXPECT_FLOAT_EQ(tuning.m_VestHeight, builtIn.m_VestHeight);
+        EXPECT_EQ(tuning.m_EyeDirection, builtIn.m_EyeDirection);
     }
-    EXPECT_EQ(shipped.size(), 35u) << "a field added to the record belongs in the shipped file too";
+    EXPECT_EQ(shipped.size(), 50u) << "a field added to the record belongs in the shipped file too";
 }
 
 TEST(CharacterModelTuningTest, AMissingFileIsAnErrorAndEverythingKeepsItsBuiltInValue)
