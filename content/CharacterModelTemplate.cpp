@@ -496,8 +496,8 @@ float HeadCentreY(const CharacterModelTuning& _T) { return _T.m_HeadRadius * _T.
 float NeckY(const CharacterModelTuning& _T) { return _T.m_TorsoSize.y - 0.03f; }
 Vector3 ShoulderPosition(const CharacterModelTuning& _T, float _Side)
 {
-    return {_Side * (_T.m_TorsoSize.x * 0.5f + _T.m_ArmRadius * _T.m_ShoulderOut), _T.m_TorsoSize.y * _T.m_ShoulderHeight,
-            0.0f};
+    const float out = _T.m_TorsoSize.x * 0.5f + _T.m_ArmRadius * _T.m_ShoulderOut;
+    return {_Side * out, _T.m_TorsoSize.y * _T.m_ShoulderHeight, 0.0f};
 }
 Vector3 HipPosition(const CharacterModelTuning& _T, float _Side) { return {_Side * _T.m_HipSpacing, 0.0f, 0.0f}; }
 Vector3 ArmCentre(const CharacterModelTuning& _T) { return {0.0f, -_T.m_ArmLength * 0.5f + _T.m_ArmRadius * 0.5f, 0.0f}; }

@@ -733,7 +733,8 @@ GameObject& BuildTitan(World& _World, const Parts& _Parts)
     for (int i = 0; i < 2; ++i)
     {
         const float side = SideOf(i);
-        GameObject& eye = Piece(_World, i == 0 ? "RightEye" : "LeftEye", head.transform(), Mirror(p.m_EyeCentre, side) * s);
+        GameObject& eye =
+            Piece(_World, i == 0 ? "RightEye" : "LeftEye", head.transform(), Mirror(p.m_EyeCentre, side) * s);
         eye.transform().SetLocalRotation(_Parts.eyeRest);
         AddMesh(eye, _Parts.eyeWhite, _Parts.eye);
         GameObject& pupil = Piece(_World, "Pupil", eye.transform(), Vector3::zero());

@@ -37,6 +37,7 @@ struct BadTuning
 TEST(TitanTuning, BadValuesAreLoggedWithFileFieldAndValueAndTheBuiltInKept)
 {
     const TitanTuning d;
+    const EffectsTuning& fx = d.m_Effects;
     const BadTuning cases[] = {
         {"a sweep longer than the swipe", R"({"m_Normal": {"m_SwipeDuration": 6}})",
          "m_Normal.m_SwipeDuration: expected a value from 1 to 5, got 6",
@@ -69,19 +70,22 @@ TEST(TitanTuning, BadValuesAreLoggedWithFileFieldAndValueAndTheBuiltInKept)
          [&](const TitanTuning& _T) { return _T.m_Proportions.m_UpperArmLength == d.m_Proportions.m_UpperArmLength; }},
         {"a burst of fewer than no particles", R"({"m_Effects": {"m_SmashHit": {"m_Cloud": {"m_Count": -3}}}})",
          "m_Effects.m_SmashHit.m_Cloud.m_Count: expected a whole number from 1 to 500, got -3",
-         [&](const TitanTuning& _T) { return _T.m_Effects.m_SmashHit.m_Cloud.m_Count == d.m_Effects.m_SmashHit.m_Cloud.m_Count; }},
-        {"particles that live less than no time", R"({"m_Effects": {"m_RockHit": {"m_Chips": {"m_Lifetime": [-1, 1]}}}})",
+         [&](const TitanTuning& _T) { return _T.m_Effects.m_SmashHit.m_Cloud.m_Count == fx.m_SmashHit.m_Cloud.m_Count; }},
+        {"particles that live less than no time",
+         R"({"m_Effects": {"m_RockHit": {"m_Chips": {"m_Lifetime": [-1, 1]}}}})",
          "m_Effects.m_RockHit.m_Chips.m_Lifetime.x: expected a value above 0 to 10, got -1",
-         [&](const TitanTuning& _T) { return _T.m_Effects.m_RockHit.m_Chips.m_Lifetime.x == d.m_Effects.m_RockHit.m_Chips.m_Lifetime.x; }},
+         [&](const TitanTuning& _T)
+         { return _T.m_Effects.m_RockHit.m_Chips.m_Lifetime.x == fx.m_RockHit.m_Chips.m_Lifetime.x; }},
         {"the least speed above the most", R"({"m_Effects": {"m_MeteorHit": {"m_Chips": {"m_Speed": [18, 8]}}}})",
          "m_Effects.m_MeteorHit.m_Chips.m_Speed: expected the least value first, then the most, got [18, 8]",
-         [&](const TitanTuning& _T) { return _T.m_Effects.m_MeteorHit.m_Chips.m_Speed == d.m_Effects.m_MeteorHit.m_Chips.m_Speed; }},
+         [&](const TitanTuning& _T) { return _T.m_Effects.m_MeteorHit.m_Chips.m_Speed == fx.m_MeteorHit.m_Chips.m_Speed; }},
         {"an effect gone before its chips land", R"({"m_Effects": {"m_SmashHit": {"m_Lifetime": 1.2}}})",
-         "m_Effects.m_SmashHit.m_Lifetime must be at least the longest particle lifetime of its bursts, got 1.2 and [0.8, 1.4]",
-         [&](const TitanTuning& _T) { return _T.m_Effects.m_SmashHit.m_Lifetime == d.m_Effects.m_SmashHit.m_Lifetime; }},
+         "m_Effects.m_SmashHit.m_Lifetime must be at least the longest particle lifetime of its bursts, "
+         "got 1.2 and [0.8, 1.4]",
+         [&](const TitanTuning& _T) { return _T.m_Effects.m_SmashHit.m_Lifetime == fx.m_SmashHit.m_Lifetime; }},
         {"a trail more than opaque", R"({"m_Effects": {"m_MeteorTrail": {"m_Opacity": [1, 1.5]}}})",
          "m_Effects.m_MeteorTrail.m_Opacity.y: expected a value from 0 to 1, got 1.5",
-         [&](const TitanTuning& _T) { return _T.m_Effects.m_MeteorTrail.m_Opacity == d.m_Effects.m_MeteorTrail.m_Opacity; }},
+         [&](const TitanTuning& _T) { return _T.m_Effects.m_MeteorTrail.m_Opacity == fx.m_MeteorTrail.m_Opacity; }},
     };
     for (const BadTuning& c : cases)
     {
