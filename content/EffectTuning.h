@@ -6,8 +6,8 @@
 #include <string>
 
 // The designer's values of the hazards' particle effects, the "m_Effects" part of
-// assets/tuning/titan.json. Ranges are [least, most]: each particle draws its value between the two.
-// Lengths in world units, speeds in units per second, durations in seconds.
+// assets/tuning/titan.json. Speeds, lifetimes and sizes are [least, most]: each particle draws its own
+// between the two. Lengths in world units, speeds in units per second, durations in seconds.
 
 // How the particles of an effect look and move.
 struct ParticleTuning
@@ -15,8 +15,8 @@ struct ParticleTuning
     Vector2 m_Speed{4.0f, 10.0f};
     Vector2 m_Lifetime{0.5f, 1.1f};
     Vector2 m_Size{0.6f, 1.4f};
-    // Each particle starts at a colour between these two, each as opaque as its colour's own alpha
-    // times its m_Opacity, then fades out.
+    // Each particle starts at a colour between these two, then fades out. m_Opacity scales the alpha of
+    // each: x of m_ColorA, y of m_ColorB.
     Color m_ColorA = Color::white();
     Color m_ColorB = Color::white();
     Vector2 m_Opacity{1.0f, 1.0f};
