@@ -15,12 +15,12 @@
 #include "titan/Rock.h"
 #include "titan/Smash.h"
 #include "titan/Swipe.h"
+#include "ui/SelfDestroy.h"
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
 
-void EffectLifetime::Start() { Destroy(gameObject(), m_Lifetime); }
 
 namespace
 {
@@ -102,11 +102,12 @@ ParticleSystem& AddStream(GameObject& _Object, const StreamTuning& _Stream, floa
     return particles;
 }
 
-// An effect object whose hemisphere faces up (particle hemispheres open towards +z).
+// An effect object whose hemisphere faces up (particle hemispheres open towards +z); one-shot effects
+// clean up after themselves.
 GameObject& EffectRoot(World& _World, const char* _Name, float _Lifetime)
 {
     GameObject& root = _World.CreateGameObject(_Name);
-    root.AddComponent<EffectLifetime>().m_Lifetime = _Lifetime;
+    root.AddComponent<SelfDestroy>().m_Delay = _Lifetime;
     return root;
 }
 

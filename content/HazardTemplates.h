@@ -16,17 +16,6 @@
 // "WarningMarker": a red ring lying on the floor (spawned 0.5 above it).
 // "WaveDust": the dust a ground wave throws up as it rolls out.
 
-// Destroys its object this long after it first becomes active: one-shot effects clean up after
-// themselves.
-class EffectLifetime : public Behaviour
-{
-public:
-    float m_Lifetime = 2.0f;
-
-protected:
-    void Start() override;
-};
-
 Template SmashTemplate(const TitanTuning& _Tuning);
 Template SwipeTemplate(const TitanTuning& _Tuning);
 std::vector<Template> RockTemplates(const TitanTuning& _Tuning);

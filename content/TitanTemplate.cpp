@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
+#include "titan/BlendShapeFollower.h"
 #include "titan/Titan.h"
 
 #include <array>
@@ -796,20 +797,6 @@ AnimatorControllerPtr BuildTitanAnimatorController(TitanType _Type, const TitanT
 {
     const TitanBodyTuning& body = _Type == TitanType::COLOSSAL ? _Tuning.m_Colossal : _Tuning.m_Normal;
     return BuildController(_Type, MakeRig(body, _Tuning.m_Proportions), body);
-}
-
-void BlendShapeFollower::Follow()
-{
-    SkinnedMeshRenderer* source = m_Source.get();
-    SkinnedMeshRenderer* target = m_Target.get();
-    if (!source || !target)
-        return;
-    for (int i = 0; i < m_ShapeCount; ++i)
-    {
-        const float weight = source->GetBlendShapeWeight(i);
-        if (target->GetBlendShapeWeight(i) != weight)
-            target->SetBlendShapeWeight(i, weight);
-    }
 }
 
 TitanPlacement TitanPlacementFor(TitanType _Type, const TitanTuning& _Tuning)

@@ -1,13 +1,9 @@
 #pragma once
 #include "content/TitanTuning.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/Component.h"
 #include "engine/core/Quaternion.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "titan/TitanTypes.h"
-
-class SkinnedMeshRenderer;
 
 // The titan, built in code. Its root carries the Titan component and faces +z in its own space; the
 // scene places it with TitanPlacement, past the arena's +z edge facing -z. Below the root: "Body" (the
@@ -43,21 +39,6 @@ inline constexpr const char* LeftHand = "LeftHand";
 // of that side sweeps low across the arena), "SwipeRiseL" / "SwipeRiseR" (rises with that arm wound
 // up), "Smash" (rises), "EndPattern" (sits back down, then "Idle"); each behind the trigger of its name.
 AnimatorControllerPtr BuildTitanAnimatorController(TitanType _Type, const TitanTuning& _Tuning);
-
-// Copies the blend-shape weights of one skinned mesh onto another each frame: the titan closes one
-// hand's fist through its renderer, and the other hand follows.
-class BlendShapeFollower : public Behaviour
-{
-public:
-    Ref<SkinnedMeshRenderer> m_Source;
-    Ref<SkinnedMeshRenderer> m_Target;
-    int m_ShapeCount = 0;
-
-    void Follow();
-
-protected:
-    void LateUpdate() override { Follow(); }
-};
 
 // The template "Titan" of that kind: the normal titan, or the colossal one (bigger, farther, sitting
 // between attacks). The first form reads the tuning file once per kind and keeps the template.

@@ -9,6 +9,7 @@
 #include "titan/Rock.h"
 #include "titan/Smash.h"
 #include "titan/Swipe.h"
+#include "ui/SelfDestroy.h"
 
 #include <set>
 
@@ -27,7 +28,7 @@ void ExpectOneShotEffect(World& _World, const Template& _Effect)
 {
     ASSERT_TRUE(_Effect);
     GameObject& effect = SpawnAt(_World, _Effect);
-    EXPECT_NE(effect.GetComponent<EffectLifetime>(), nullptr) << _Effect.name();
+    EXPECT_NE(effect.GetComponent<SelfDestroy>(), nullptr) << _Effect.name();
     EXPECT_NE(effect.GetComponentInChildren<ParticleSystem>(), nullptr) << _Effect.name();
 }
 
@@ -122,12 +123,12 @@ TEST_F(TitanContentTest, AFallingRockLandsAndItsHitEffectCleansUpAfterItself)
     const Ref<GameObject> rock = &go;
     const bool landed = driver.RunUntil([&] { return !rock; }, 10.0f);
     ASSERT_TRUE(landed);
-    std::vector<EffectLifetime*> effects;
+    std::vector<SelfDestroy*> effects;
     driver.world().FindObjectsOfType(effects);
     ASSERT_EQ(effects.size(), 1u);
     const Ref<GameObject> effect = &effects.front()->gameObject();
     EXPECT_NEAR(effect->transform().position().y, 0.0f, 1e-4f);
-    driver.StepSeconds(effects.front()->m_Lifetime + 0.1f);
+    driver.StepSeconds(effects.front()->m_Delay + 0.1f);
     EXPECT_FALSE(effect);
 }
 
