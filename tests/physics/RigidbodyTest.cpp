@@ -16,6 +16,8 @@ struct SupportCase
     int staticCollidersLeft = 0;
 };
 
+inline void PrintTo(const SupportCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
+
 class SupportTest : public PhysicsTest, public ::testing::WithParamInterface<SupportCase>
 {
 };
@@ -106,6 +108,8 @@ struct ForceCase
     float immediate; // change in velocity right after the call
     float afterStep; // change once one step has run
 };
+
+inline void PrintTo(const ForceCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
 
 class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ForceCase>
 {

@@ -56,6 +56,8 @@ struct DamageCase
     bool withJournal;
 };
 
+inline void PrintTo(const DamageCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
+
 class DamagedStoreTest : public ::testing::TestWithParam<DamageCase>
 {
 };

@@ -139,6 +139,8 @@ struct SpinCase
     std::set<int> turns; // every coin turns one of these, and each of them shows up
 };
 
+inline void PrintTo(const SpinCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
+
 class BlasterSpinTest : public CurrencyBlasterTest, public ::testing::WithParamInterface<SpinCase>
 {
 };
@@ -179,6 +181,8 @@ struct CornerCase
     const char* name;
     float curveEnd; // where the flight curve ends
 };
+
+inline void PrintTo(const CornerCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
 
 class BlasterCornerTest : public CurrencyBlasterTest, public ::testing::WithParamInterface<CornerCase>
 {

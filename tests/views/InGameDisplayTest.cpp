@@ -82,6 +82,8 @@ struct FormatCase
     const char* text;
 };
 
+inline void PrintTo(const FormatCase& _Case, std::ostream* _Out) { *_Out << "Seconds" << _Case.seconds; }
+
 class TimerFormatTest : public ::testing::TestWithParam<FormatCase>
 {
 };
@@ -94,7 +96,9 @@ TEST_P(TimerFormatTest, ShowsMinutesAndSecondsWithTwoDigitsAtLeast)
 INSTANTIATE_TEST_SUITE_P(Values, TimerFormatTest,
                          ::testing::Values(FormatCase{90, "01:30"}, FormatCase{60, "01:00"}, FormatCase{59, "00:59"},
                                            FormatCase{1, "00:01"}, FormatCase{3599, "59:59"},
-                                           FormatCase{6000, "100:00"}));
+                                           FormatCase{6000, "100:00"}),
+                         [](const ::testing::TestParamInfo<FormatCase>& _Info)
+                         { return "Seconds" + std::to_string(_Info.param.seconds); });
 
 struct TimerViewTest : DisplayTest
 {
@@ -287,6 +291,8 @@ struct SlotCase
     bool isDead;
     Color background, text, alive, dead;
 };
+
+inline void PrintTo(const SlotCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
 
 const Color c_Blue = Color::FromBytes(60, 160, 230);
 const Color c_SlotBackground{0.1f, 0.1f, 0.1f, 0.5f};

@@ -391,6 +391,8 @@ struct BatchCase
     int maxDrawCalls;
 };
 
+inline void PrintTo(const BatchCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
+
 class InstancingTest : public RenderTest, public ::testing::WithParamInterface<BatchCase>
 {
 };

@@ -125,9 +125,12 @@ TEST_F(WindowInputTest, FirstFingerIsThePrimaryPointerAndTouchMadeMouseEventsAre
 
 struct KeyCase
 {
+    const char* name;
     SDL_Scancode scancode;
     KeyCode key;
 };
+
+inline void PrintTo(const KeyCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
 
 class WindowKeyTest : public WindowInputTest, public ::testing::WithParamInterface<KeyCase>
 {
@@ -146,21 +149,22 @@ TEST_P(WindowKeyTest, MapsTheKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, WindowKeyTest,
-                         ::testing::Values(KeyCase{SDL_SCANCODE_SPACE, KeyCode::Space},
-                                           KeyCase{SDL_SCANCODE_ESCAPE, KeyCode::Escape},
-                                           KeyCase{SDL_SCANCODE_RETURN, KeyCode::Return},
-                                           KeyCase{SDL_SCANCODE_KP_ENTER, KeyCode::Return},
-                                           KeyCase{SDL_SCANCODE_BACKSPACE, KeyCode::Backspace},
-                                           KeyCase{SDL_SCANCODE_DELETE, KeyCode::Delete},
-                                           KeyCase{SDL_SCANCODE_TAB, KeyCode::Tab},
-                                           KeyCase{SDL_SCANCODE_LEFT, KeyCode::LeftArrow},
-                                           KeyCase{SDL_SCANCODE_DOWN, KeyCode::DownArrow},
-                                           KeyCase{SDL_SCANCODE_HOME, KeyCode::Home},
-                                           KeyCase{SDL_SCANCODE_END, KeyCode::End},
-                                           KeyCase{SDL_SCANCODE_W, KeyCode::W},
-                                           KeyCase{SDL_SCANCODE_D, KeyCode::D},
-                                           KeyCase{SDL_SCANCODE_F1, KeyCode::F1},
-                                           KeyCase{SDL_SCANCODE_F3, KeyCode::F3}));
+                         ::testing::Values(KeyCase{"Space", SDL_SCANCODE_SPACE, KeyCode::Space},
+                                           KeyCase{"Escape", SDL_SCANCODE_ESCAPE, KeyCode::Escape},
+                                           KeyCase{"Return", SDL_SCANCODE_RETURN, KeyCode::Return},
+                                           KeyCase{"KeypadEnter", SDL_SCANCODE_KP_ENTER, KeyCode::Return},
+                                           KeyCase{"Backspace", SDL_SCANCODE_BACKSPACE, KeyCode::Backspace},
+                                           KeyCase{"Delete", SDL_SCANCODE_DELETE, KeyCode::Delete},
+                                           KeyCase{"Tab", SDL_SCANCODE_TAB, KeyCode::Tab},
+                                           KeyCase{"LeftArrow", SDL_SCANCODE_LEFT, KeyCode::LeftArrow},
+                                           KeyCase{"DownArrow", SDL_SCANCODE_DOWN, KeyCode::DownArrow},
+                                           KeyCase{"Home", SDL_SCANCODE_HOME, KeyCode::Home},
+                                           KeyCase{"End", SDL_SCANCODE_END, KeyCode::End},
+                                           KeyCase{"W", SDL_SCANCODE_W, KeyCode::W},
+                                           KeyCase{"D", SDL_SCANCODE_D, KeyCode::D},
+                                           KeyCase{"F1", SDL_SCANCODE_F1, KeyCode::F1},
+                                           KeyCase{"F3", SDL_SCANCODE_F3, KeyCode::F3}),
+                         [](const ::testing::TestParamInfo<KeyCase>& _Info) { return std::string(_Info.param.name); });
 
 TEST_F(WindowInputTest, HeldEditingKeysRepeatAndOthersDoNot)
 {
