@@ -33,24 +33,37 @@ function(arena_library name)
   set_target_properties(${name} PROPERTIES ARENA_FOLDER "${folder}" ARENA_DEPS "${ARG_DEPS}")
 endfunction()
 
-# arena_test(<name> DEPS targets...): every .cpp in the calling folder, one GoogleTest executable.
+# arena_test(<name> [WINDOWED] DEPS targets...): every *Test.cpp in the calling folder, one GoogleTest
+# executable. A WINDOWED test needs a display and OpenGL: it runs as one test under a virtual X server
+# (Xvfb, Mesa's software renderer) whenever no display is set, so it also passes on headless machines.
 function(arena_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "WINDOWED" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   if(NOT sources)
-    return()
+    message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: ${name} has no *Test.cpp beside it")
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} arena_testkit GTest::gtest GTest::gmock GTest::gtest_main)
   arena_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ARENA_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+  set(environment "ARENA_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+  if(ARG_WINDOWED)
+    add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES
+                         PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES ARENA_FOLDER "${folder}" ARENA_DEPS "${ARG_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY ARENA_TESTS ${name})
 endfunction()
 
-# arena_check_layers(): after every library is declared, stops the configure step when a library includes a
-# header of another project library it does not link, or when the libraries' links form a cycle (so no
+# arena_check_layers(): after every target is declared, stops the configure step when a library or a test
+# includes a header of a project library it does not link, or when the libraries' links form a cycle (so no
 # layer order exists). On success it records the layer order, bottom first, in ARENA_LAYER_ORDER.
 function(arena_check_layers)
   get_property(libs GLOBAL PROPERTY ARENA_LIBRARIES)
+  get_property(tests GLOBAL PROPERTY ARENA_TESTS)
   foreach(lib IN LISTS libs)
     get_target_property(folder ${lib} ARENA_FOLDER)
     string(MAKE_C_IDENTIFIER "${folder}" key)
@@ -58,7 +71,7 @@ function(arena_check_layers)
   endforeach()
 
   set(faults "")
-  foreach(lib IN LISTS libs)
+  foreach(lib IN LISTS libs tests)
     get_target_property(folder ${lib} ARENA_FOLDER)
     get_target_property(deps ${lib} ARENA_DEPS)
     file(GLOB files ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)

@@ -1,5 +1,5 @@
 #include "bots/IA.h"
-#include "tests/character/MatchFixture.h"
+#include "tests/characters/MatchFixture.h"
 
 #include "engine/core/Random.h"
 

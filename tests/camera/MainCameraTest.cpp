@@ -3,7 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "tests/gamemanager/MatchManagerFixture.h"
+#include "tests/match/MatchManagerFixture.h"
 #include "ui/CharacterSlot.h"
 #include "ui/CurrencyBlaster.h"
 #include "ui/CurrencyView.h"

@@ -9,7 +9,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "tests/gamemanager/MatchManagerFixture.h"
+#include "tests/match/MatchManagerFixture.h"
 #include "titan/Meteor.h"
 #include "titan/Rock.h"
 #include "titan/Smash.h"

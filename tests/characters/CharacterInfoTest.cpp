@@ -1,0 +1,65 @@
+#include "tests/characters/MatchFixture.h"
+
+#include "engine/render/Camera.h"
+
+namespace
+{
+class CharacterInfoTest : public MatchFixture
+{
+protected:
+    static bool LabelShown(const Character& _Character)
+    {
+        return _Character.GetComponent<CharacterInfo>()->m_NameText->gameObject().activeSelf();
+    }
+    static const std::string& LabelText(const Character& _Character)
+    {
+        return _Character.GetComponent<CharacterInfo>()->m_NameText->text();
+    }
+};
+} // namespace
+
+TEST_F(CharacterInfoTest, LabelShowsTheNameFromTheMatchStartUntilDeath)
+{
+    save->SetPlayerName("Zed");
+    TestPlayer& player = SpawnPlayer({-5.0f, 0.0f, 0.0f});
+    TestBot& bot = SpawnBot({5.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(LabelShown(player));
+    EXPECT_FALSE(LabelShown(bot));
+    EXPECT_EQ(player.GetCharacterName(), "");
+    Change(GamePhase::TRANSITION);
+    EXPECT_FALSE(LabelShown(player)) << "hidden until the match starts";
+
+    Change(GamePhase::GAME);
+    EXPECT_TRUE(LabelShown(player));
+    EXPECT_EQ(player.GetCharacterName(), "Zed") << "the user's saved name";
+    EXPECT_EQ(LabelText(player), "Zed");
+    EXPECT_TRUE(LabelShown(bot));
+    const std::vector<std::string>& pool = names->m_DefaultPool->_strings;
+    EXPECT_NE(std::find(pool.begin(), pool.end(), bot.GetCharacterName()), pool.end()) << "a bot is named from the pool";
+
+    bot.Die(Vector3::up());
+    EXPECT_FALSE(LabelShown(bot)) << "hidden again at death";
+    EXPECT_TRUE(LabelShown(player));
+}
+
+TEST_F(CharacterInfoTest, AnEmptySavedNameStaysEmpty)
+{
+    save->SetPlayerName("");
+    TestPlayer& player = SpawnPlayer(Vector3::zero());
+    StartMatch();
+    EXPECT_EQ(player.GetCharacterName(), "");
+}
+
+TEST_F(CharacterInfoTest, LabelTurnsToFaceAwayFromTheCamera)
+{
+    TestBot& bot = SpawnBot({4.0f, 0.0f, 6.0f});
+    // Built after the characters, as a scene may do.
+    GameObject& cameraObject = world().CreateGameObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetPosition({0.0f, 10.0f, -10.0f});
+    cameraObject.AddComponent<Camera>();
+    StartMatch();
+    Step();
+    const Vector3 away = (bot.transform().position() - cameraObject.transform().position()).normalized();
+    ExpectNear(bot.GetComponent<CharacterInfo>()->m_NameText->transform().forward(), away, 1e-4f, "label forward");
+}

@@ -1,0 +1,423 @@
+#include "tests/engine/render/gl/WindowScene.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/overlay/GUI.h"
+#include "engine/overlay/Gizmos.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/UIDrawList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace
+{
+Color PixelAt(const Texture2D& _Frame, Vector3 _Screen)
+{
+    return _Frame.GetPixel(static_cast<int>(std::floor(_Screen.x)), static_cast<int>(std::floor(_Screen.y)));
+}
+
+float Luminance(const Color& _C) { return 0.3f * _C.r + 0.59f * _C.g + 0.11f * _C.b; }
+
+::testing::AssertionResult Near(const Color& _Actual, const Color& _Expected, float _Tolerance)
+{
+    if (std::fabs(_Actual.r - _Expected.r) <= _Tolerance && std::fabs(_Actual.g - _Expected.g) <= _Tolerance &&
+        std::fabs(_Actual.b - _Expected.b) <= _Tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "colour " << _Actual.ToHex() << " is not within " << _Tolerance << " of "
+                                         << _Expected.ToHex();
+}
+
+// Colours of the frame, quantised to 8 levels a channel, that cover at least 1% of it.
+int ProminentColors(const Texture2D& _Frame)
+{
+    std::vector<int> counts(512, 0);
+    for (int y = 0; y < _Frame.height(); ++y)
+        for (int x = 0; x < _Frame.width(); ++x)
+        {
+            const Color c = _Frame.GetPixel(x, y);
+            const int key = std::min(static_cast<int>(c.r * 8), 7) * 64 + std::min(static_cast<int>(c.g * 8), 7) * 8 +
+                            std::min(static_cast<int>(c.b * 8), 7);
+            ++counts[static_cast<size_t>(key)];
+        }
+    const int threshold = _Frame.width() * _Frame.height() / 100;
+    return static_cast<int>(std::count_if(counts.begin(), counts.end(), [&](int _N) { return _N >= threshold; }));
+}
+
+void AddQuad(UIDrawList& _List, Rect _Rect, Color _Color, const Texture2D* _Texture, const Rect* _Clip)
+{
+    const uint32_t base = static_cast<uint32_t>(_List.vertices.size());
+    _List.vertices.push_back({{_Rect.xMin(), _Rect.yMin()}, {0, 0}, _Color});
+    _List.vertices.push_back({{_Rect.xMax(), _Rect.yMin()}, {1, 0}, _Color});
+    _List.vertices.push_back({{_Rect.xMax(), _Rect.yMax()}, {1, 1}, _Color});
+    _List.vertices.push_back({{_Rect.xMin(), _Rect.yMax()}, {0, 1}, _Color});
+    const uint32_t first = static_cast<uint32_t>(_List.indices.size());
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        _List.indices.push_back(base + i);
+    UIDrawBatch batch;
+    batch.texture = _Texture;
+    batch.firstIndex = first;
+    batch.indexCount = 6;
+    if (_Clip)
+    {
+        batch.clipped = true;
+        batch.clipRect = *_Clip;
+    }
+    _List.batches.push_back(batch);
+}
+
+class GuiBox : public Behaviour
+{
+protected:
+    void OnGUI() override { GUI::Box(Rect{300.0f, 100.0f, 120.0f, 60.0f}, "", GUIStyle{}); }
+};
+
+class YellowBand : public Behaviour
+{
+protected:
+    // A band of lines thick enough that a pixel's rounding cannot miss it.
+    void OnDrawGizmos() override
+    {
+        Gizmos::color = Color{1.0f, 1.0f, 0.0f, 1.0f};
+        for (int k = -8; k <= 8; ++k)
+            Gizmos::DrawLine({-3.0f, 2.0f + k * 0.01f, 0.0f}, {3.0f, 2.0f + k * 0.01f, 0.0f});
+    }
+};
+
+class RenderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Scene.Open()) << "no window or OpenGL 3.3 context";
+        m_Scene.BuildTinyScene();
+    }
+    void TearDown() override
+    {
+        DebugSwitches::colliders = false;
+        m_Scene.Close();
+        // Whatever a test looks at, the frames it drew must not have tripped OpenGL.
+        for (const LogEntry& e : m_Log.Entries())
+            EXPECT_EQ(e.message.find("OpenGL error"), std::string::npos) << e.message;
+    }
+
+    TexturePtr Render(int _Frames = 3)
+    {
+        m_Scene.RenderFrames(_Frames);
+        return m_Scene.renderer->ReadPixels();
+    }
+    Vector3 Screen(Vector3 _World) const { return m_Scene.camera->WorldToScreenPoint(_World); }
+
+    LogCapture m_Log;
+    WindowScene m_Scene;
+};
+
+TEST_F(RenderTest, DrawsSkyFloorAndBoxWhereTheCameraProjectsThem)
+{
+    const TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->width(), Screen::width());
+    ASSERT_EQ(frame->height(), Screen::height());
+    frame->SavePNG(::testing::TempDir() + "arena_window_scene.png");
+
+    EXPECT_GE(ProminentColors(*frame), 3) << "a blank or single-colour frame";
+    // The top of a camera looking down at the floor shows the pale sky: blue above red.
+    const Color sky = frame->GetPixel(frame->width() / 2, frame->height() - 2);
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(Luminance(sky), 0.6f);
+
+    // A lit, up-facing surface takes its albedo times the light's colour.
+    const Color light = m_Scene.light->color() * m_Scene.light->intensity();
+    const Color litFloor = WindowScene::c_Floor * light;
+    EXPECT_TRUE(Near(PixelAt(*frame, Screen({-1.8f, 0.0f, -2.5f})), litFloor, 0.08f));
+    EXPECT_TRUE(Near(PixelAt(*frame, Screen({2.0f, 0.0f, 2.0f})), litFloor, 0.08f));
+
+    const Color box = PixelAt(*frame, Screen(m_Scene.box->transform().position()));
+    EXPECT_GT(box.b, box.r + 0.25f) << box.ToHex();
+    EXPECT_GT(box.b, box.g) << box.ToHex();
+}
+
+TEST_F(RenderTest, OutlinesTheBoxAgainstTheFloor)
+{
+    const TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    // Walk left from the box's centre across its silhouette: a dark line sits between blue and sand.
+    const Vector3 center = Screen(m_Scene.box->transform().position());
+    float darkest = 1.0f;
+    for (int dx = 0; dx < 120; ++dx)
+        darkest = std::min(darkest, Luminance(frame->GetPixel(static_cast<int>(center.x) - dx, static_cast<int>(center.y))));
+    EXPECT_LT(darkest, 0.25f);
+}
+
+TEST_F(RenderTest, ReuploadsAMeshWhenItsVersionChanges)
+{
+    const Vector3 center = Screen(m_Scene.box->transform().position());
+    TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    ASSERT_GT(PixelAt(*frame, center).b, PixelAt(*frame, center).r + 0.25f);
+
+    // Move the shared box mesh's vertices aside in place: the next frame must draw the new ones.
+    std::vector<Vector3> vertices = m_Scene.boxMesh->vertices();
+    for (Vector3& v : vertices)
+        v = v + Vector3{3.0f, 0.0f, 0.0f};
+    m_Scene.boxMesh->SetVertices(vertices);
+    frame = Render(1);
+    const Color after = PixelAt(*frame, center);
+    EXPECT_LT(after.b, after.r) << "the box still covers its old centre: " << after.ToHex();
+    EXPECT_GE(m_Scene.renderer->stats().meshUploads, 1);
+}
+
+TEST_F(RenderTest, DrawsTheInterfaceListOverTheSceneWithTexturesAndClipping)
+{
+    auto green = std::make_shared<Texture2D>(2, 2, Color{0.0f, 1.0f, 0.0f, 1.0f});
+    m_Scene.renderer->SetUICallback([&](World&, UIDrawList& _List) {
+        AddQuad(_List, Rect{20.0f, 20.0f, 100.0f, 60.0f}, Color{1.0f, 0.0f, 1.0f, 1.0f}, nullptr, nullptr);
+        const Rect clip{200.0f, 20.0f, 50.0f, 60.0f};
+        AddQuad(_List, Rect{200.0f, 20.0f, 100.0f, 60.0f}, Color::white(), green.get(), &clip);
+    });
+    const TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(Near(frame->GetPixel(70, 50), Color{1.0f, 0.0f, 1.0f}, 0.02f));
+    EXPECT_TRUE(Near(frame->GetPixel(225, 50), Color{0.0f, 1.0f, 0.0f}, 0.02f));
+    EXPECT_FALSE(Near(frame->GetPixel(275, 50), Color{0.0f, 1.0f, 0.0f}, 0.3f)) << "drawn outside its clip";
+    EXPECT_FALSE(Near(frame->GetPixel(150, 50), Color{1.0f, 0.0f, 1.0f}, 0.3f)) << "drawn outside its quad";
+
+    // A texture changed and applied is uploaded again.
+    green->Fill(Color{1.0f, 0.0f, 0.0f, 1.0f});
+    green->Apply();
+    const TexturePtr next = Render(1);
+    EXPECT_TRUE(Near(next->GetPixel(225, 50), Color{1.0f, 0.0f, 0.0f}, 0.02f));
+}
+
+TEST_F(RenderTest, DrawsGuiBoxesFromOnGuiAndGizmosOnlyWhenASwitchIsOn)
+{
+    m_Scene.world->CreateGameObject("Overlay").AddComponent<GuiBox>();
+    m_Scene.world->CreateGameObject("Debug").AddComponent<YellowBand>();
+    const Vector3 band = Screen({0.0f, 2.0f, 0.0f});
+    // GUI rectangles count from the top-left.
+    const Vector3 boxPixel{360.0f, static_cast<float>(Screen::height()) - 130.0f, 0.0f};
+    const Vector3 besideBox{480.0f, static_cast<float>(Screen::height()) - 130.0f, 0.0f};
+
+    TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    EXPECT_LT(Luminance(PixelAt(*frame, boxPixel)), Luminance(PixelAt(*frame, besideBox)) - 0.2f);
+    EXPECT_FALSE(Near(PixelAt(*frame, band), Color{1.0f, 1.0f, 0.0f}, 0.1f)) << "gizmos drawn with every switch off";
+
+    DebugSwitches::colliders = true;
+    frame = Render(1);
+    EXPECT_TRUE(Near(PixelAt(*frame, band), Color{1.0f, 1.0f, 0.0f}, 0.1f));
+}
+
+TEST_F(RenderTest, DarkensTheFloorUnderABlobShadow)
+{
+    GameObject& caster = m_Scene.world->CreateGameObject("Caster");
+    caster.transform().SetPosition({1.5f, 0.5f, -2.0f});
+    BlobShadow& shadow = caster.AddComponent<BlobShadow>();
+    shadow.SetRadius(0.6f);
+    shadow.SetOpacity(0.6f);
+    const TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(shadow.visible());
+    const float under = Luminance(PixelAt(*frame, Screen({1.5f, 0.0f, -2.0f})));
+    const float beside = Luminance(PixelAt(*frame, Screen({-1.5f, 0.0f, -2.0f})));
+    EXPECT_LT(under, beside - 0.15f);
+    EXPECT_EQ(m_Scene.renderer->stats().blobShadows, 1);
+}
+
+TEST_F(RenderTest, RendersACameraIntoItsTargetTextureAndReadsItBack)
+{
+    auto target = RenderTexture::Create(64, 64);
+    GameObject& snapObject = m_Scene.world->CreateGameObject("Snapshot Camera");
+    snapObject.transform().SetPosition({0.0f, 2.0f, -3.0f});
+    snapObject.transform().LookAt(m_Scene.box->transform().position());
+    Camera& snap = snapObject.AddComponent<Camera>();
+    snap.SetTargetTexture(target);
+    snap.SetDepth(-1.0f);
+    snap.SetClearFlags(CameraClearFlags::SolidColor);
+    snap.SetBackgroundColor(Color::clear());
+    snap.SetCullingMask(1 << m_Scene.box->layer());
+    m_Scene.world->Find("Floor")->SetLayer(LayerMask::NameToLayer("Tile"));
+
+    const TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    Texture2D picture(1, 1);
+    ASSERT_TRUE(m_Scene.renderer->ReadPixels(*target, picture));
+    ASSERT_EQ(picture.width(), 64);
+    const Color middle = picture.GetPixel(32, 32);
+    EXPECT_GT(middle.b, middle.r + 0.25f) << middle.ToHex();
+    EXPECT_LT(picture.GetPixel(1, 1).a, 0.05f) << "the background is not left clear";
+    // The screen camera still drew the floor (its own layer mask shows every layer).
+    EXPECT_TRUE(Near(PixelAt(*frame, Screen({-1.8f, 0.0f, -2.5f})), WindowScene::c_Floor * m_Scene.light->color(), 0.08f));
+    EXPECT_EQ(m_Scene.renderer->stats().cameras, 2);
+}
+
+TEST_F(RenderTest, PublishesTheCameraNormalsWhenTheCameraAsksForThem)
+{
+    m_Scene.camera->SetDepthTextureMode(DepthTextureMode::Depth | DepthTextureMode::DepthNormals);
+    Render();
+    const TextureSlot normals = Shader::GetGlobalTexture("_CameraNormalsTexture");
+    ASSERT_TRUE(normals.renderTexture);
+    EXPECT_EQ(normals.renderTexture.get(), m_Scene.camera->depthNormalsTexture());
+    EXPECT_TRUE(Shader::GetGlobalTexture("_CameraDepthTexture").renderTexture);
+
+    Texture2D picture(1, 1);
+    ASSERT_TRUE(m_Scene.renderer->ReadPixels(*normals.renderTexture, picture));
+    // The floor faces up, which the camera looking down sees as up and towards itself.
+    const Color floor = PixelAt(picture, Screen({-1.8f, 0.0f, -2.5f}));
+    EXPECT_GT(floor.g, 0.7f) << floor.ToHex();
+    EXPECT_LT(floor.b, 0.5f) << floor.ToHex();
+    EXPECT_GT(floor.a, 0.9f);
+}
+
+TEST_F(RenderTest, DrawsSkinnedMeshesWithTheirBlendShapesApplied)
+{
+    // A blend shape that carries the box 2 units aside; at full weight the centre shows the floor.
+    MeshPtr mesh = Primitives::Box({1.2f, 1.2f, 1.2f});
+    mesh->AddBlendShapeFrame("Aside", std::vector<Vector3>(static_cast<size_t>(mesh->vertexCount()), Vector3{2.0f, 0.0f, 0.0f}));
+    m_Scene.box->SetActive(false);
+    GameObject& skinned = m_Scene.world->CreateGameObject("Skinned");
+    skinned.transform().SetPosition({0.0f, 0.6f, 0.0f});
+    SkinnedMeshRenderer& renderer = skinned.AddComponent<SkinnedMeshRenderer>();
+    renderer.SetSharedMesh(mesh);
+    renderer.SetSharedMaterial(Material::Create("Toon", WindowScene::c_Box));
+    const Vector3 center = Screen({0.0f, 0.6f, 0.0f});
+    const Vector3 aside = Screen({2.0f, 0.6f, 0.0f});
+
+    TexturePtr frame = Render();
+    EXPECT_GT(PixelAt(*frame, center).b, PixelAt(*frame, center).r + 0.25f);
+    renderer.SetBlendShapeWeight(0, 100.0f);
+    frame = Render(1);
+    EXPECT_LT(PixelAt(*frame, center).b, PixelAt(*frame, center).r);
+    EXPECT_GT(PixelAt(*frame, aside).b, PixelAt(*frame, aside).r + 0.25f);
+}
+
+TEST_F(RenderTest, BlendsTransparentSurfacesBackToFront)
+{
+    // Two half-transparent quads facing the camera over the box: the nearer one must be blended last.
+    const Vector3 toCamera = (m_Scene.camera->transform().position() - Vector3{0.0f, 0.6f, 0.0f}).normalized();
+    const Quaternion facing = Quaternion::LookRotation(toCamera * -1.0f);
+    MeshPtr quad = Primitives::Quad({2.0f, 2.0f});
+    GameObject& nearQuad = m_Scene.AddMesh("Near", quad, Material::Create("Transparent", Color{0.0f, 1.0f, 0.0f, 0.6f}),
+                                           Vector3{0.0f, 0.6f, 0.0f} + toCamera * 3.0f);
+    GameObject& farQuad = m_Scene.AddMesh("Far", quad, Material::Create("Transparent", Color{1.0f, 0.0f, 0.0f, 0.6f}),
+                                          Vector3{0.0f, 0.6f, 0.0f} + toCamera * 2.0f);
+    nearQuad.transform().SetRotation(facing);
+    farQuad.transform().SetRotation(facing);
+    const TexturePtr frame = Render();
+    const Color c = PixelAt(*frame, Screen(nearQuad.transform().position()));
+    EXPECT_GT(c.g, c.r + 0.2f) << c.ToHex();
+}
+
+TEST_F(RenderTest, AnUnknownShaderIsLoggedOnceAndDrawnLit)
+{
+    LogCapture log;
+    m_Scene.box->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("Glow", WindowScene::c_Box));
+    const TexturePtr frame = Render(3);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_NE(log.Entries().back().message.find("'Glow'"), std::string::npos) << log.Entries().back().message;
+    const Color box = PixelAt(*frame, Screen(m_Scene.box->transform().position()));
+    EXPECT_GT(box.b, box.r + 0.25f) << box.ToHex();
+}
+
+TEST_F(RenderTest, BadInterfaceBatchesAreSkippedAndLogged)
+{
+    LogCapture log;
+    m_Scene.renderer->SetUICallback([&](World&, UIDrawList& _List) {
+        AddQuad(_List, Rect{20.0f, 20.0f, 100.0f, 60.0f}, Color{1.0f, 0.0f, 1.0f, 1.0f}, nullptr, nullptr);
+        _List.batches.push_back({nullptr, 3, 600, false, {}});
+    });
+    const TexturePtr frame = Render(2);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_TRUE(Near(frame->GetPixel(70, 50), Color{1.0f, 0.0f, 1.0f}, 0.02f)) << "the good batch was lost";
+}
+
+TEST_F(RenderTest, F1TogglesTheDebugPanel)
+{
+    EXPECT_FALSE(m_Scene.renderer->debugPanelVisible());
+    Input::QueueKey(KeyCode::F1, true);
+    Render(1);
+    EXPECT_TRUE(m_Scene.renderer->debugPanelVisible());
+    Input::QueueKey(KeyCode::F1, false);
+    Render(1);
+    EXPECT_TRUE(m_Scene.renderer->debugPanelVisible());
+    Input::QueueKey(KeyCode::F1, true);
+    Render(1);
+    EXPECT_FALSE(m_Scene.renderer->debugPanelVisible());
+}
+
+TEST_F(RenderTest, AReplacementShaderDrawsTaggedMaterialsOnly)
+{
+    // A second camera sees what the main one does, but draws view normals into a texture.
+    auto target = RenderTexture::Create(Screen::width(), Screen::height());
+    GameObject& normalsObject = m_Scene.world->CreateGameObject("Normals Camera");
+    normalsObject.transform().SetPositionAndRotation(m_Scene.camera->transform().position(),
+                                                     m_Scene.camera->transform().rotation());
+    Camera& normals = normalsObject.AddComponent<Camera>();
+    normals.CopyFrom(*m_Scene.camera);
+    normals.SetTargetTexture(target);
+    normals.SetDepth(-1.0f);
+    normals.SetClearFlags(CameraClearFlags::SolidColor);
+    normals.SetBackgroundColor(Color::clear());
+    normals.SetReplacementShader("Normals", "RenderType");
+    // An empty tag keeps the box out of the pass.
+    MaterialPtr untagged = Material::Create("Toon", WindowScene::c_Box);
+    untagged->SetOverrideTag("RenderType", "");
+    m_Scene.box->GetComponent<MeshRenderer>()->SetSharedMaterial(untagged);
+
+    const TexturePtr frame = Render();
+    Texture2D picture(1, 1);
+    ASSERT_TRUE(m_Scene.renderer->ReadPixels(*target, picture));
+    const Color floor = PixelAt(picture, Screen({-1.8f, 0.0f, -2.5f}));
+    EXPECT_GT(floor.g, 0.7f) << floor.ToHex();
+    EXPECT_LT(floor.b, 0.5f) << floor.ToHex();
+    // Where the box stands, the pass shows the floor behind it, which faces the same way.
+    const Color behindBox = PixelAt(picture, Screen(m_Scene.box->transform().position()));
+    EXPECT_TRUE(Near(behindBox, floor, 0.05f)) << behindBox.ToHex();
+    // The screen still shows the box in its own colours.
+    const Color box = PixelAt(*frame, Screen(m_Scene.box->transform().position()));
+    EXPECT_GT(box.b, box.r + 0.25f) << box.ToHex();
+}
+
+struct BatchCase
+{
+    const char* name;
+    bool sharedMaterial;
+    int minDrawCalls;
+    int maxDrawCalls;
+};
+
+inline void PrintTo(const BatchCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
+
+class InstancingTest : public RenderTest, public ::testing::WithParamInterface<BatchCase>
+{
+};
+
+TEST_P(InstancingTest, TilesSharingMeshAndMaterialDrawInAFewCalls)
+{
+    const BatchCase& c = GetParam();
+    MeshPtr tile = Primitives::Cylinder(0.5f, 0.3f, 6, true);
+    MaterialPtr shared = Material::Create("Toon", Color{0.9f, 0.75f, 0.6f});
+    for (int i = 0; i < 500; ++i)
+    {
+        const Vector3 p{static_cast<float>(i % 25 - 12) * 0.5f, 0.05f, static_cast<float>(i / 25) * 0.5f};
+        m_Scene.AddMesh("Tile", tile, c.sharedMaterial ? shared : shared->Clone(), p, {0.45f, 1.0f, 0.45f});
+    }
+    // Every tile in view, so that culling keeps them all.
+    m_Scene.camera->transform().SetPosition({0.0f, 30.0f, -10.0f});
+    m_Scene.camera->transform().LookAt(Vector3{0.0f, 0.0f, 5.0f});
+    ASSERT_TRUE(Render(2));
+    const RenderStats& stats = m_Scene.renderer->stats();
+    EXPECT_GE(stats.drawCalls, c.minDrawCalls);
+    EXPECT_LE(stats.drawCalls, c.maxDrawCalls);
+    EXPECT_GE(stats.triangles, 500 * tile->triangleCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Batching, InstancingTest,
+                         ::testing::Values(BatchCase{"Shared", true, 1, 12}, BatchCase{"OwnMaterials", false, 500, 520}),
+                         [](const auto& _Info) { return std::string(_Info.param.name); });
+} // namespace
