@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 
 // The shop's four kinds of cosmetics. Saved selections use the enumerator's name, never its number.
 enum class ShopCategory
@@ -8,6 +10,7 @@ enum class ShopCategory
     VEST_COLORS = 2,
     EMBLEMS = 3,
 };
+inline constexpr int c_ShopCategoryCount = 4;
 
 inline const char* ShopCategoryName(ShopCategory _Category)
 {
@@ -19,4 +22,16 @@ inline const char* ShopCategoryName(ShopCategory _Category)
     case ShopCategory::EMBLEMS: return "EMBLEMS";
     }
     return "HAIRCUTS";
+}
+
+// The category of that name ("HAIR_COLORS"); false for anything else.
+inline bool TryParseShopCategory(const std::string& _Name, ShopCategory& _Out)
+{
+    for (int i = 0; i < c_ShopCategoryCount; ++i)
+        if (_Name == ShopCategoryName(static_cast<ShopCategory>(i)))
+        {
+            _Out = static_cast<ShopCategory>(i);
+            return true;
+        }
+    return false;
 }
