@@ -3,6 +3,8 @@
 #include "characters/VisualJoystick.h"
 #include "core/FSMManager.h"
 #include "engine/core/World.h"
+#include "content/InterfaceParts.h"
+#include "content/ShopInterface.h"
 #include "engine/ui/UI.h"
 #include "ui/CharacterSlot.h"
 #include "ui/CurrencyView.h"
@@ -17,6 +19,7 @@
 #include "ui/SettingsView.h"
 #include "ui/TimerView.h"
 #include "ui/TutoView.h"
+#include "shop/ShopView.h"
 #include "ui/UIBinding.h"
 #include "ui/markers/Margin.h"
 #include "ui/markers/ScreenMarker.h"
@@ -24,123 +27,12 @@
 
 #include <string>
 
-void ShopStandInView::OnClose()
-{
-    if (FSMManager* fsm = FSMManager::Instance())
-        fsm->ChangePhase(GamePhase::MAIN_MENU);
-}
-
 namespace
 {
-// The interface palette: warm orange for the main action, teal for the secondary one, dark glass
-// panels so white text reads over the bright arena.
-constexpr Color c_PlayColor = Color::FromBytes(255, 122, 48);
-constexpr Color c_SecondaryColor = Color::FromBytes(38, 166, 154);
-constexpr Color c_PanelColor = Color::FromBytes(20, 28, 48, 170);
-constexpr Color c_FieldColor = Color::FromBytes(255, 255, 255);
-constexpr Color c_FieldTextColor = Color::FromBytes(40, 44, 60);
-constexpr Color c_CoinColor = Color::FromBytes(255, 196, 40);
-constexpr Color c_HandColor = Color::FromBytes(255, 236, 214);
-constexpr Color c_DangerColor = Color::FromBytes(255, 84, 36);
-constexpr Color c_HandShadowColor = Color::FromBytes(40, 30, 30, 140);
-
 // A default match has 8 characters (the user and 7 bots); the rest leaves room for larger ones.
 constexpr int c_RankingSlotCount = 12;
 constexpr float c_SlotHeight = 52.0f;
 constexpr float c_SlotSpacing = 6.0f;
-
-constexpr Vector2 c_TopLeft{0.0f, 1.0f};
-constexpr Vector2 c_TopRight{1.0f, 1.0f};
-constexpr Vector2 c_Top{0.5f, 1.0f};
-constexpr Vector2 c_Centre{0.5f, 0.5f};
-constexpr Vector2 c_Bottom{0.5f, 0.0f};
-
-// A rectangle anchored at one point of its parent, its pivot at the same point of itself.
-RectTransform& Place(GameObject& _Object, Vector2 _Anchor, Vector2 _Position, Vector2 _Size)
-{
-    RectTransform& rect = RectTransform::Require(_Object);
-    rect.SetAnchors(_Anchor, _Anchor);
-    rect.SetPivot(_Anchor);
-    rect.SetSizeDelta(_Size);
-    rect.SetAnchoredPosition(_Position);
-    return rect;
-}
-
-GameObject& MakeRect(World& _World, const std::string& _Name, Transform& _Parent, Vector2 _Anchor,
-                     Vector2 _Position, Vector2 _Size)
-{
-    GameObject& object = CreateUIObject(_World, _Name, &_Parent);
-    Place(object, _Anchor, _Position, _Size);
-    return object;
-}
-
-GameObject& MakeStretched(World& _World, const std::string& _Name, Transform& _Parent)
-{
-    GameObject& object = CreateUIObject(_World, _Name, &_Parent);
-    RectTransform& rect = RectTransform::Require(object);
-    rect.SetAnchors(Vector2::zero(), Vector2::one());
-    rect.Stretch();
-    return object;
-}
-
-Image& AddRounded(GameObject& _Object, Color _Color, float _Radius)
-{
-    Image& image = _Object.AddComponent<Image>();
-    image.SetSprite(UISprites::RoundedRect(_Radius));
-    image.SetType(ImageType::Sliced);
-    image.SetColor(_Color);
-    return image;
-}
-
-Image& AddCircle(GameObject& _Object, Color _Color, float _Diameter)
-{
-    Image& image = _Object.AddComponent<Image>();
-    image.SetSprite(UISprites::Circle(_Diameter));
-    image.SetColor(_Color);
-    return image;
-}
-
-// Bold, outlined text over the whole parent, so it reads over the arena.
-Text& AddLabel(World& _World, const std::string& _Name, Transform& _Parent, const std::string& _Text, int _Size,
-               TextAnchor _Alignment, Color _Color = Color::white(), bool _Outline = true)
-{
-    GameObject& object = MakeStretched(_World, _Name, _Parent);
-    Text& text = object.AddComponent<Text>();
-    text.SetText(_Text);
-    text.SetFontSize(_Size);
-    text.SetBold(true);
-    text.SetAlignment(_Alignment);
-    text.SetColor(_Color);
-    text.SetWrap(false);
-    text.SetRaycastTarget(false);
-    if (_Outline)
-        text.SetOutline(true);
-    return text;
-}
-
-Button& MakeButton(World& _World, const std::string& _Name, Transform& _Parent, Vector2 _Anchor, Vector2 _Position,
-                   Vector2 _Size, Color _Color, const std::string& _Label, int _FontSize)
-{
-    GameObject& object = MakeRect(_World, _Name, _Parent, _Anchor, _Position, _Size);
-    Image& plate = AddRounded(object, _Color, _Size.y * 0.5f);
-    Button& button = object.AddComponent<Button>();
-    button.SetTargetGraphic(&plate);
-    AddLabel(_World, "Label", object.transform(), _Label, _FontSize, TextAnchor::MiddleCenter);
-    return button;
-}
-
-// A view over the whole canvas with its own canvas group.
-template <class V>
-V& MakeView(World& _World, const std::string& _Name, Transform& _Canvas, float _FadeIn = 0.3f, float _FadeOut = 0.3f)
-{
-    GameObject& object = MakeStretched(_World, _Name, _Canvas);
-    CanvasGroup& group = object.AddComponent<CanvasGroup>();
-    V& view = object.AddComponent<V>();
-    view.m_Group = &group;
-    view.m_FadeInDuration = _FadeIn;
-    view.m_FadeOutDuration = _FadeOut;
-    return view;
-}
 
 // A character's edge marker (the global ScreenMarker, not the hazards' CustomPackages one): a dot with a
 // tip below it that turns its "down" towards what it follows.
@@ -510,14 +402,6 @@ void BuildFailureView(World& _World, Transform& _Canvas)
     next.onClick.Add(&view, &FailureView::OnContinueButton);
 }
 
-// Stands in for the shop screen: a small close button under the coin counter.
-void BuildShopStandIn(World& _World, Transform& _Canvas)
-{
-    ShopStandInView& view = MakeView<ShopStandInView>(_World, "ShopView", _Canvas);
-    Button& close = MakeButton(_World, "CloseButton", view.transform(), c_TopRight, {-30.0f, -170.0f},
-                               {220.0f, 96.0f}, c_SecondaryColor, "CLOSE", 44);
-    close.onClick.Add(&view, &ShopStandInView::OnClose);
-}
 } // namespace
 
 GameObject& BuildGameInterface(World& _World)
@@ -543,16 +427,16 @@ GameObject& BuildGameInterface(World& _World)
     BuildKillView(_World, root);
     BuildMainMenuView(_World, root);
     BuildTutoView(_World, root);
-    BuildShopStandIn(_World, root);
+    BuildShopView(_World, root);
     BuildSettingsView(_World, root);
 
     UIBinding& binding = canvasObject.AddComponent<UIBinding>();
     binding.m_ShowShop = [] {
-        if (ShopStandInView* shop = ShopStandInView::Instance())
+        if (ShopView* shop = ShopView::Instance())
             shop->Show();
     };
     binding.m_HideShop = [] {
-        if (ShopStandInView* shop = ShopStandInView::Instance())
+        if (ShopView* shop = ShopView::Instance())
             shop->Hide();
     };
     _World.EndBuild();

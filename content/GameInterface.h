@@ -1,19 +1,11 @@
 #pragma once
-#include "ui/View.h"
 
 class GameObject;
 class World;
 
-// Until the shop screens exist, SHOP shows only this: a close button back to the main menu.
-class ShopStandInView : public View<ShopStandInView>
-{
-public:
-    void OnClose();
-};
-
 // Builds the game scene's whole screen-space interface: the in-game display with the joystick, the
-// counters, the ranking, the screen markers, the menus, the tutorial hand, the end screens and the
-// binding that switches them with the game phase. Laid out on a portrait 1080 x 1920 reference that
+// counters, the ranking, the screen markers, the menus, the tutorial hand, the end screens, the shop
+// screen and the binding that switches them with the game phase. Laid out on a portrait 1080 x 1920 reference that
 // keeps its whole area on screen in any window shape. Returns the canvas.
 //
 // The binding hears the scene's first phase announcement only if it exists before FSMManager

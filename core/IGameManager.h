@@ -6,12 +6,14 @@
 class Character;
 class CrashObject;
 class Player;
+struct ShopItemData;
 class Smash;
 class Swipe;
 class Transform;
 
 // The match manager as the pieces below it see it: the characters report deaths to it, the titan's attacks
-// register with it and ask it for rocks, the camera and the markers ask it who plays. The match manager
+// register with it and ask it for rocks, the camera and the markers ask it who plays, the shop dresses the
+// user's character through it. The match manager
 // (match/GameManager) implements it; the scene's one is found through the singleton lookup, so nothing
 // below the match needs to include it.
 class IGameManager
@@ -41,6 +43,8 @@ public:
     virtual void RemoveCrashObject(CrashObject* _CrashObject) = 0;
     // A random rock at a random place of the level.
     virtual void CreateRock() = 0;
+    // The shop tries the item on the user's character; an owned item also becomes its category's selection.
+    virtual void SelectShopItem(const ShopItemData& _ItemData) = 0;
 
 protected:
     ~IGameManager() = default;

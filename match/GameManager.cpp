@@ -8,6 +8,8 @@
 #include "match/Level.h"
 #include "camera/MainCamera.h"
 #include "core/SaveManager.h"
+#include "shop/ShopItemData.h"
+#include "shop/ShopManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,13 +25,6 @@
 
 namespace
 {
-// The shop is not in the game yet: every character keeps what its model wears.
-struct ShopStandIn
-{
-    static void InitPlayer(Player& /*_Player*/) {}
-    static void InitIA(Character& /*_IA*/) {}
-};
-
 template <class T>
 void RemoveFrom(std::vector<T*>& _List, T* _Item)
 {
@@ -45,6 +40,7 @@ void GameManager::Awake()
 {
     m_FSMManager = FSMManager::Instance();
     m_SaveManager = SaveManager::Instance();
+    m_ShopManager = ShopManager::Instance();
     m_MainCamera = MainCamera::Instance();
     m_RankingView = RankingView::Instance();
     m_KillView = KillView::Instance();
@@ -113,7 +109,8 @@ void GameManager::GenerateCharacters()
     {
         m_PlayerRef = player;
         player->AttachModel(m_CharacterModel, Color::white(), palette[0]);
-        ShopStandIn::InitPlayer(*player);
+        if (m_ShopManager)
+            m_ShopManager->InitPlayer(*player);
         m_Characters.push_back(player);
     }
     else
@@ -131,7 +128,8 @@ void GameManager::GenerateCharacters()
         }
         const Color color = palette[static_cast<size_t>(i) % palette.size()];
         bot->AttachModel(m_CharacterModel, color, color);
-        ShopStandIn::InitIA(*bot);
+        if (m_ShopManager)
+            m_ShopManager->InitIA(*bot);
         m_Characters.push_back(bot);
     }
 }
@@ -356,3 +354,11 @@ Transform* GameManager::GetRandomTarget() const
 }
 
 Transform* GameManager::GetPlayerTransform() const { return m_PlayerRef ? &m_PlayerRef->transform() : nullptr; }
+
+void GameManager::SelectShopItem(const ShopItemData& _ItemData)
+{
+    if (_ItemData.IsUnlocked() && m_SaveManager)
+        m_SaveManager->SetShopSelection(_ItemData.m_Category, _ItemData.m_Id);
+    if (Player* player = m_PlayerRef.get())
+        WearShopItem(*player, _ItemData);
+}

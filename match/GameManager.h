@@ -20,6 +20,7 @@ class FSMManager;
 class Level;
 class Player;
 class SaveManager;
+class ShopManager;
 class Smash;
 class Swipe;
 struct ColorSet;
@@ -68,6 +69,7 @@ public:
     void RegisterCrashObject(CrashObject* _CrashObject) override;
     void RemoveCrashObject(CrashObject* _CrashObject) override;
     void CreateRock() override;
+    void SelectShopItem(const ShopItemData& _ItemData) override;
 
     // The first live swipe, or null when there is none.
     Swipe* GetOnlySwipe() const;
@@ -120,6 +122,7 @@ private:
     Ref<GameObject> m_LevelObject;
     Ref<FSMManager> m_FSMManager;
     Ref<SaveManager> m_SaveManager;
+    Ref<ShopManager> m_ShopManager;
     // Optional: a small scene may leave any of them out, and the calls to it are skipped.
     Ref<MainCamera> m_MainCamera;
     Ref<RankingView> m_RankingView;

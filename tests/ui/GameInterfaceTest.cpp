@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "shop/ShopView.h"
 #include "tests/ui/GameInterfaceFixture.h"
 #include "ui/CharacterSlot.h"
 #include "ui/CurrencyView.h"
@@ -53,7 +54,7 @@ TEST_F(GameInterfaceTest, BuildsEveryViewTheBindingAndTheJoystick)
     EXPECT_NE(RankingView::Instance(), nullptr);
     EXPECT_NE(CurrencyView::Instance(), nullptr);
     EXPECT_NE(ScreenMarkerView::Instance(), nullptr);
-    EXPECT_NE(ShopStandInView::Instance(), nullptr);
+    EXPECT_NE(ShopView::Instance(), nullptr);
 
     const UIBinding* binding = world().FindObjectOfType<UIBinding>();
     ASSERT_NE(binding, nullptr);

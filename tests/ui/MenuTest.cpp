@@ -2,6 +2,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "shop/ShopView.h"
 #include "tests/ui/GameInterfaceFixture.h"
 #include "ui/EndView.h"
 #include "ui/FailureView.h"
@@ -74,12 +75,12 @@ TEST_F(MenuTest, PlayAndShopButtonsMoveThePhase)
     TapChild<MainMenuView>("ShopButton");
     ASSERT_EQ(fsm().CurrentPhase(), GamePhase::SHOP);
     FinishFades();
-    EXPECT_TRUE(ShopStandInView::Instance()->IsVisible());
+    EXPECT_TRUE(ShopView::Instance()->IsVisible());
     // The stand-in's close button leads back to the menu and closes the shop.
-    TapChild<ShopStandInView>("CloseButton");
+    TapChild<ShopView>("CloseButton");
     EXPECT_EQ(fsm().CurrentPhase(), GamePhase::MAIN_MENU);
     FinishFades();
-    EXPECT_FALSE(ShopStandInView::Instance()->IsVisible());
+    EXPECT_FALSE(ShopView::Instance()->IsVisible());
     ASSERT_TRUE(MainMenuView::Instance()->IsVisible());
     TapChild<MainMenuView>("PlayButton");
     EXPECT_EQ(fsm().CurrentPhase(), GamePhase::TRANSITION);

@@ -1,4 +1,5 @@
 #include "engine/core/Color.h"
+#include "shop/ShopView.h"
 #include "tests/ui/GameInterfaceFixture.h"
 #include "ui/CurrencyView.h"
 #include "ui/EndView.h"
@@ -45,7 +46,7 @@ struct BindingLog
     std::vector<std::string> calls;
     ViewLog<MainMenuView> mainMenu{calls, "MainMenu"};
     ViewLog<CurrencyView> currency{calls, "Currency"};
-    ViewLog<ShopStandInView> shop{calls, "Shop"};
+    ViewLog<ShopView> shop{calls, "Shop"};
     ViewLog<TutoView> tuto{calls, "Tuto"};
     ViewLog<InGameView> inGame{calls, "InGame"};
     ViewLog<RankingView> ranking{calls, "Ranking"};
@@ -105,7 +106,7 @@ TEST_F(PhaseBindingTest, SceneStartFadesInTheMainMenuAndTheCoins)
     EXPECT_TRUE(CurrencyView::Instance()->IsVisible());
     EXPECT_FLOAT_EQ(MainMenuView::Instance()->m_Group->alpha(), 1.0f);
     for (bool hidden : {InGameView::Instance()->IsVisible(), EndView::Instance()->IsVisible(),
-                        TutoView::Instance()->IsVisible(), ShopStandInView::Instance()->IsVisible()})
+                        TutoView::Instance()->IsVisible(), ShopView::Instance()->IsVisible()})
         EXPECT_FALSE(hidden);
 }
 
