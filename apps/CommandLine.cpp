@@ -4,6 +4,7 @@
 
 bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std::string& _Error)
 {
+    bool sceneGiven = false;
     for (int i = 1; i < _Argc; ++i)
     {
         const std::string arg = _Argv[i];
@@ -23,6 +24,7 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
         {
             if (!value(_Out.scene))
                 return false;
+            sceneGiven = true;
         }
         else if (arg == "--seed")
         {
@@ -77,6 +79,8 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
             _Out.debugDraw = true;
         else if (arg == "--start")
             _Out.start = true;
+        else if (arg == "--shop")
+            _Out.shop = true;
         else if (arg == "--autopilot")
             _Out.autopilot = true;
         else
@@ -85,6 +89,14 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
             return false;
         }
     }
+    if (_Out.start && _Out.shop)
+    {
+        _Error = "--start and --shop each pick the first phase; give one of them";
+        return false;
+    }
+    // Both switches act on the match's scene: the boot scene would only hand over to it.
+    if ((_Out.start || _Out.shop) && !sceneGiven)
+        _Out.scene = "Game";
     return true;
 }
 
@@ -104,6 +116,9 @@ std::string AppHelpText(const std::string& _Program)
            "  --bench-render      render --frames frames unpaced and print frames per second and draw calls\n"
            "  --debug-draw        start with every debug drawing on (colliders, navigation mesh, map cells, waves)\n"
            "  --start             development switch: jump the phase machine to GAME once the scene is built\n"
+           "                      (the Game scene unless --scene says otherwise)\n"
+           "  --shop              development switch: open the shop (phase SHOP) once the scene is built\n"
+           "                      (the Game scene unless --scene says otherwise)\n"
            "  --autopilot         development switch: the simulator's autopilot steers the user's character\n"
            "  --help              show this help\n";
 }

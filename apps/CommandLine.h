@@ -20,6 +20,7 @@ struct AppOptions
     bool benchRender = false; // render as fast as possible and print frame rate and draw calls
     bool debugDraw = false;   // every debug-panel switch on from the start
     bool start = false; // development switch: jump to GAME once the scene is built
+    bool shop = false;  // development switch: open the shop once the scene is built
     bool autopilot = false; // development switch: the autopilot steers the user's character
     bool help = false;
 };

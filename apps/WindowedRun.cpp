@@ -66,6 +66,8 @@ int RunWindowed(const AppOptions& _Options)
     world.LoadSceneNow(_Options.scene);
     if (_Options.start)
         SkipToMatch();
+    if (_Options.shop)
+        OpenShop();
     if (_Options.benchRender)
         return BenchRender(world, window, renderer, _Options.frames);
 

@@ -33,6 +33,8 @@ int RunHeadless(const AppOptions& _Options)
         return 1;
     if (_Options.start)
         SkipToMatch();
+    if (_Options.shop)
+        OpenShop();
     driver.StepSeconds(_Options.seconds);
     std::printf("ran %.2f s of game time in scene %s\n", Time::time(), SceneManager::activeSceneName().c_str());
     driver.world().Quit();

@@ -106,3 +106,9 @@ void SkipToMatch()
         machine->ChangePhase(GamePhase::GAME);
     }
 }
+
+void OpenShop()
+{
+    if (FSMManager* machine = FSMManager::Instance())
+        machine->ChangePhase(GamePhase::SHOP);
+}

@@ -16,3 +16,5 @@ void BuildShowcaseBenchScene(World& _World);
 
 // Development switch: plays the match of the loaded game scene at once, skipping the menu.
 void SkipToMatch();
+// Development switch: opens the shop of the loaded game scene, as the main menu's shop button does.
+void OpenShop();
