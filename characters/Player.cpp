@@ -54,7 +54,12 @@ void Player::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
     }
 }
 
-bool Player::ReleasedThisFrame() { return Input::GetMouseButtonUp(0) || Input::GetKeyDown(KeyCode::Space); }
+bool Player::ReleasedThisFrame()
+{
+    // Lifting a finger that went down on a button is no jump.
+    const bool lifted = Input::GetMouseButtonUp(0) && !Input::IsPointerPressOnInterface();
+    return lifted || Input::GetKeyDown(KeyCode::Space);
+}
 
 void Player::Update()
 {

@@ -11,6 +11,7 @@ class VisualJoystick;
 
 // The user's character: the on-screen joystick (or the arrows and WASD on a desktop) steers it, lifting
 // the finger (or pressing space) jumps, or it jumps by itself in front of waves and the titan's arm.
+// Lifting a finger that went down on an interface control is no jump.
 class Player : public Character
 {
 public:

@@ -43,12 +43,15 @@ void VisualJoystick::Awake()
 
 void VisualJoystick::Update()
 {
+    // A press that went down on a button or another control is the interface's: the stick neither
+    // starts, follows nor resets for it. Its own touch always ends on release.
+    const bool mine = !Input::IsPointerPressOnInterface();
     const Vector2 pointer = PointerInArea();
-    if (Input::GetMouseButtonDown(0))
+    if (mine && Input::GetMouseButtonDown(0))
         TouchDown(pointer);
     if (m_IsTouching)
         Follow(pointer);
-    if (Input::GetMouseButtonUp(0))
+    if (Input::GetMouseButtonUp(0) && (mine || m_IsTouching))
         Release();
 
     // The outputs are fresh every frame of a touch and zero otherwise, so each value is turned once.

@@ -10,7 +10,8 @@ namespace CustomPackages
 {
 // A floating on-screen stick. The base jumps under a touch that lands out of its reach, the knob
 // follows the finger within m_Amplitude, and a finger that goes further drags the base along.
-// Both outputs are turned by m_YAngle so that "up" on the screen matches the camera's view.
+// Both outputs are turned by m_YAngle so that "up" on the screen matches the camera's view. A press
+// that goes down on an interface control (Input::IsPointerPressOnInterface) is left to the interface.
 class VisualJoystick : public Behaviour
 {
 public:

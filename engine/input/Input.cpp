@@ -31,6 +31,7 @@ std::vector<InputEvent>& Queue()
 bool Input::s_PointerDown = false;
 bool Input::s_PointerHeld = false;
 bool Input::s_PointerUp = false;
+bool Input::s_PressOnInterface = false;
 Vector2 Input::s_PointerPosition;
 bool Input::s_KeyDown[KeyCount] = {};
 bool Input::s_KeyHeld[KeyCount] = {};
@@ -43,8 +44,17 @@ void Input::QueuePointerUp(Vector2 _Position) { Queue().push_back({InputEvent::P
 void Input::QueueKey(KeyCode _Key, bool _Down) { Queue().push_back({InputEvent::Key, {}, _Key, _Down}); }
 void Input::QueueText(const std::string& _Utf8) { Queue().push_back({InputEvent::Text, {}, KeyCode::None, false, _Utf8}); }
 
+void Input::MarkPointerPressOnInterface()
+{
+    if (s_PointerDown)
+        s_PressOnInterface = true;
+}
+
 void Input::BeginFrame()
 {
+    // A press that went up last frame has had its last frame.
+    if (!s_PointerHeld)
+        s_PressOnInterface = false;
     s_PointerDown = false;
     s_PointerUp = false;
     std::fill(std::begin(s_KeyDown), std::end(s_KeyDown), false);
@@ -57,7 +67,10 @@ void Input::BeginFrame()
         case InputEvent::PointerDown:
             s_PointerPosition = e.position;
             if (!s_PointerHeld)
+            {
                 s_PointerDown = true;
+                s_PressOnInterface = false;
+            }
             s_PointerHeld = true;
             break;
         case InputEvent::PointerMove: s_PointerPosition = e.position; break;
@@ -86,7 +99,7 @@ void Input::BeginFrame()
 void Input::Reset()
 {
     Queue().clear();
-    s_PointerDown = s_PointerHeld = s_PointerUp = false;
+    s_PointerDown = s_PointerHeld = s_PointerUp = s_PressOnInterface = false;
     s_PointerPosition = {};
     std::fill(std::begin(s_KeyDown), std::end(s_KeyDown), false);
     std::fill(std::begin(s_KeyHeld), std::end(s_KeyHeld), false);

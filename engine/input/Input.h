@@ -40,6 +40,13 @@ public:
     static bool GetMouseButtonUp(int _Button = 0) { return _Button == 0 && s_PointerUp; }
     // Pixels from the bottom-left corner of the screen.
     static Vector3 mousePosition() { return {s_PointerPosition.x, s_PointerPosition.y, 0.0f}; }
+    // The current press of the primary pointer went down on an interface control, so it is the
+    // interface's and not the game's: the joystick neither starts nor follows it, and its release is
+    // no jump. The event system decides on the frame the press goes down (see EventSystem for what
+    // counts as a control); the answer then holds, wherever the pointer goes, until and including the
+    // frame the press goes up, and is false between presses. Without an event system it stays false.
+    // A frame that saw one press go up and the next go down answers for the one that went down.
+    static bool IsPointerPressOnInterface() { return s_PressOnInterface; }
     static bool GetKey(KeyCode _Key) { return s_KeyHeld[Index(_Key)]; }
     static bool GetKeyDown(KeyCode _Key) { return s_KeyDown[Index(_Key)]; }
     static bool GetKeyUp(KeyCode _Key) { return s_KeyUp[Index(_Key)]; }
@@ -51,6 +58,9 @@ public:
     static void QueuePointerUp(Vector2 _Position);
     static void QueueKey(KeyCode _Key, bool _Down);
     static void QueueText(const std::string& _Utf8);
+    // The event system hands a press to the interface. Only on the frame the press goes down: later
+    // it changes nothing, so that a press is never taken from the joystick halfway.
+    static void MarkPointerPressOnInterface();
 
     static void BeginFrame();
     static void Reset();
@@ -60,6 +70,7 @@ private:
     static constexpr int KeyCount = static_cast<int>(KeyCode::Count);
 
     static bool s_PointerDown, s_PointerHeld, s_PointerUp;
+    static bool s_PressOnInterface;
     static Vector2 s_PointerPosition;
     static bool s_KeyDown[KeyCount], s_KeyHeld[KeyCount], s_KeyUp[KeyCount];
     static std::string s_Text;

@@ -43,6 +43,41 @@ void Execute(GameObject* _Object, Call&& _Call)
     }
 }
 
+// Takes the pointer in any way: presses, clicks, drags or selection.
+template <class... Handlers>
+bool HasAnyHandler(const GameObject& _Object)
+{
+    for (const auto& c : _Object.components())
+        if (c->IsAlive() && c->isActiveAndEnabled() && (... || (dynamic_cast<Handlers*>(c.get()) != nullptr)))
+            return true;
+    return false;
+}
+
+bool TakesPointer(const GameObject& _Object)
+{
+    return HasAnyHandler<IPointerDownHandler, IPointerUpHandler, IPointerClickHandler, IInitializePotentialDragHandler,
+                         IBeginDragHandler, IDragHandler, IEndDragHandler, ISelectHandler>(_Object);
+}
+
+bool HoldsControl(const Transform& _Panel)
+{
+    for (const Transform* child : _Panel.children())
+        if (TakesPointer(child->gameObject()) || HoldsControl(*child))
+            return true;
+    return false;
+}
+
+// The raycast target hit by a press (or null) is a control, lies inside one or holds one.
+bool IsControl(const GameObject* _Hit)
+{
+    if (!_Hit)
+        return false;
+    for (const Transform* t = &_Hit->transform(); t; t = t->parent())
+        if (TakesPointer(t->gameObject()))
+            return true;
+    return HoldsControl(_Hit->transform());
+}
+
 GameObject* OnlyIfInteractable(GameObject* _Object)
 {
     return _Object && CanvasGroup::Evaluate(*_Object).interactable ? _Object : nullptr;
@@ -139,6 +174,9 @@ void EventSystem::Process()
 
 void EventSystem::Press(GameObject* _Over)
 {
+    // Decided before any handler runs: a handler may destroy what was hit.
+    if (IsControl(_Over))
+        Input::MarkPointerPressOnInterface();
     m_Pressing = true;
     PointerEventData& p = m_Pointer;
     p.pressPosition = p.position;

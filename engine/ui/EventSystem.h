@@ -13,6 +13,14 @@
 // handlers above it. Handlers in a group that is not interactable get nothing. A press selects the
 // selectable under it (or nothing), which is how text inputs get and lose focus.
 //
+// A press that goes down on an interface control belongs to the interface: the event system tells
+// Input (Input::IsPointerPressOnInterface), and the game leaves that press alone until it goes up. A
+// control is anything that takes the pointer (a button, a scroll area, an input field: a component with
+// a press, click, drag or select handler), interactable or not, whether the press hits it or a raycast
+// target inside it (a button's label). A raycast target that holds controls among its children (the
+// panel behind a menu's buttons) counts too, so that a press which just misses a button stays the
+// interface's. A plain image that holds none (a veil, the joystick's own base) is no control.
+//
 // It runs at the very start of the frame, from UISystem::OnFrameBegin (added when missing),
 // right after the input system applied the frame's input: game Updates already see this frame's
 // clicks, drags and the pointer-over state.

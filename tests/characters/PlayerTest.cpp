@@ -1,5 +1,9 @@
 #include "tests/characters/MatchFixture.h"
 
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+
 #include <cmath>
 
 namespace
@@ -245,4 +249,117 @@ TEST_F(PlayerTest, TouchingADeathColliderKillsTheUser)
     Step(2);
     EXPECT_TRUE(player.IsDead());
     ExpectNear(player.m_DeathDirection, {c_Diagonal, c_Diagonal, 0.0f}, 1e-3f, "thrown towards the collider");
+}
+
+namespace
+{
+struct StickListener
+{
+    int changes = 0;
+    void OnInputChanged(bool) { ++changes; }
+};
+
+// The joystick with a button over its area, as the settings cog sits over the arena, and the event
+// system that routes the pointer to it.
+class PlayerInterfaceTest : public PlayerTest
+{
+protected:
+    // The button's centre, in the joystick's area: out of the resting base's reach.
+    static constexpr Vector2 c_OnButton{300.0f, 150.0f};
+
+    StickListener listener;
+    int clicks = 0;
+
+    void OnClick() { ++clicks; }
+
+    void BuildStickAndButton()
+    {
+        stick.Build(world());
+        stick.joystick->onInputChanged.Add(&listener, &StickListener::OnInputChanged);
+        world().CreateGameObject("EventSystem").AddComponent<EventSystem>();
+        GameObject& canvas = CreateUIObject(world(), "Interface");
+        canvas.AddComponent<Canvas>().SetSortingOrder(1);
+        GameObject& button = CreateUIObject(world(), "SettingsButton", &canvas.transform());
+        RectTransform& rect = RectTransform::Require(button);
+        rect.SetSizeDelta({160.0f, 160.0f});
+        // The area is the screen's lower half: its centre lies 480 units below the screen's.
+        rect.SetAnchoredPosition(c_OnButton + Vector2{0.0f, -480.0f});
+        button.AddComponent<Image>();
+        button.AddComponent<Button>().onClick.Add(this, &PlayerInterfaceTest::OnClick);
+    }
+
+    Vector2 BaseAt() const { return stick.joystick->m_ContainerTr->anchoredPosition(); }
+    Vector2 KnobAt() const { return stick.joystick->m_DotTr->transform().localPosition().xy(); }
+};
+} // namespace
+
+TEST_F(PlayerInterfaceTest, APressThatBeganOnAButtonIsLeftToTheInterface)
+{
+    struct Case
+    {
+        const char* name;
+        Vector2 down, moveTo;
+        bool isTheSticks; // steers, shows on the stick and jumps on release
+        int clicks;
+    };
+    const Case cases[] = {
+        {"down on the button, dragged off it", c_OnButton, c_OnButton + Vector2{-200.0f, 0.0f}, false, 0},
+        {"down on the button, released on it", c_OnButton, c_OnButton, false, 1},
+        {"down on open floor", Vector2::zero(), {60.0f, 0.0f}, true, 0},
+        {"down on open floor, released over the button", Vector2::zero(), c_OnButton, true, 0},
+    };
+    BuildStickAndButton();
+    TestPlayer& player = SpawnPlayer(Vector3::zero(), {.speed = c_Speed});
+    StartMatch();
+    Step();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Vector3 heading = player.direction();
+        listener.changes = 0;
+        clicks = 0;
+        driver.PointerDown(TestJoystick::Screen(c.down));
+        Step();
+        driver.PointerMove(TestJoystick::Screen(c.moveTo));
+        Step(2);
+        EXPECT_EQ(stick.joystick->IsTouching(), c.isTheSticks);
+        const Vector2 push = c.moveTo - c.down;
+        const Vector3 expected = c.isTheSticks ? Vector3{push.x, 0.0f, push.y}.normalized() : heading;
+        ExpectNear(player.direction(), expected, 1e-4f, "heading while held");
+        if (!c.isTheSticks)
+        {
+            EXPECT_EQ(BaseAt(), Vector2::zero()) << "the base stays at rest";
+            EXPECT_EQ(KnobAt(), Vector2::zero()) << "the knob stays centred";
+            EXPECT_EQ(stick.joystick->GetJoystickPosition(), Vector2::zero());
+        }
+
+        driver.PointerUp(TestJoystick::Screen(c.moveTo));
+        Step();
+        EXPECT_EQ(player.isJumping(), c.isTheSticks) << "the release jumps only when the press was the stick's";
+        EXPECT_EQ(listener.changes, c.isTheSticks ? 2 : 0) << "touch and release raised";
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_FALSE(stick.joystick->IsTouching());
+        EXPECT_EQ(BaseAt(), Vector2::zero()) << "back at rest";
+        ASSERT_TRUE(driver.RunUntil([&] { return !player.isJumping(); }, 3.0f));
+    }
+}
+
+TEST_F(PlayerInterfaceTest, KeysStillSteerAndJumpWhileAButtonIsHeld)
+{
+    BuildStickAndButton();
+    TestPlayer& player = SpawnPlayer(Vector3::zero(), {.speed = c_Speed});
+    StartMatch();
+    driver.PointerDown(TestJoystick::Screen(c_OnButton));
+    Step();
+    driver.Key(KeyCode::D, true);
+    Step(2);
+    ExpectNear(VelocityOf(player), Vector3::right() * c_RunSpeed, 1e-4f, "D steers");
+    driver.Key(KeyCode::Space, true);
+    Step();
+    EXPECT_TRUE(player.isJumping()) << "space jumps";
+    driver.Key(KeyCode::Space, false);
+    driver.Key(KeyCode::D, false);
+    driver.PointerUp(TestJoystick::Screen(c_OnButton));
+    Step();
+    EXPECT_EQ(clicks, 1);
 }
