@@ -1,9 +1,11 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderBackend.h"
 
 #include <algorithm>
 
@@ -184,19 +186,41 @@ Ray Camera::ViewportPointToRay(Vector3 _Viewport) const
 
 Ray Camera::ScreenPointToRay(Vector3 _Screen) const { return ViewportPointToRay(ScreenToViewportPoint(_Screen)); }
 
+bool Camera::RenderOnce(int _Width, int _Height, Texture2D& _Out)
+{
+    if (_Width < 1 || _Height < 1)
+    {
+        Log::Error("Camera '" + gameObject().name() + "': cannot render once into " + std::to_string(_Width) + " x " +
+                   std::to_string(_Height) + " pixels (both must be at least 1)");
+        return false;
+    }
+    RenderBackend* backend = RenderBackend::For(world());
+    if (!backend)
+    {
+        if (!m_ReportedNoBackend)
+            Log::Error("Camera '" + gameObject().name() +
+                       "': cannot render once, nothing draws this world (headless, or no GL renderer)");
+        m_ReportedNoBackend = true;
+        return false;
+    }
+    return backend->RenderCameraOnce(*this, _Width, _Height, _Out);
+}
+
 void Camera::UpdateDepthTextures()
 {
     const int w = std::max(pixelWidth(), 1), h = std::max(pixelHeight(), 1);
-    const auto refresh = [&](RenderTexturePtr& _Texture, bool _Wanted, RenderTextureFormat _Format,
+    // The scene's depth is copied into the depth texture, which needs the same precision as the target's.
+    const int depthBits = m_TargetTexture && m_TargetTexture->depth() == 32 ? 32 : 24;
+    const auto refresh = [&](RenderTexturePtr& _Texture, bool _Wanted, RenderTextureFormat _Format, int _Bits,
                              const char* _Global) {
         if (!_Wanted)
         {
             _Texture.reset();
             return;
         }
-        if (!_Texture)
+        if (!_Texture || _Texture->depth() != _Bits)
         {
-            _Texture = RenderTexture::Create(w, h, 24, _Format);
+            _Texture = RenderTexture::Create(w, h, _Bits, _Format);
             _Texture->SetName(std::string(_Global) + " of " + gameObject().name());
         }
         else
@@ -204,7 +228,7 @@ void Camera::UpdateDepthTextures()
         Shader::SetGlobalTexture(_Global, TextureSlot(_Texture));
     };
     refresh(m_DepthTexture, HasFlag(m_DepthTextureMode, DepthTextureMode::Depth), RenderTextureFormat::Depth,
-            "_CameraDepthTexture");
+            depthBits, "_CameraDepthTexture");
     refresh(m_DepthNormalsTexture, HasFlag(m_DepthTextureMode, DepthTextureMode::DepthNormals),
-            RenderTextureFormat::ARGB32, "_CameraDepthNormalsTexture");
+            RenderTextureFormat::ARGB32, 24, "_CameraDepthNormalsTexture");
 }

@@ -119,6 +119,23 @@ public:
     RenderTexture* depthTexture() const { return m_DepthTexture.get(); }
     RenderTexture* depthNormalsTexture() const { return m_DepthNormalsTexture.get(); }
 
+    // Draws this camera once, now, into a fresh offscreen target of _Width x _Height pixels (RGBA, 8 bits a
+    // channel, with a 32-bit depth buffer), reads the whole target back into _Out and answers true.
+    // - What is drawn: what this camera draws of its world in a normal frame (its culling mask and view
+    //   cull the world's renderers, particles and blob shadows; its replacement shader and depth-texture
+    //   modes apply), whether or not it is enabled. No interface canvas, no overlay, no gizmos, no other
+    //   camera; the window and the last frame are left as they were.
+    // - Its clear flags decide the background: SolidColor clears to backgroundColor (alpha included);
+    //   Depth and Nothing clear only the depth over a transparent target, so pixels nothing covers read
+    //   (0, 0, 0, 0); Skybox draws the sky. Its rect applies within the target; what it leaves out reads
+    //   transparent.
+    // - _Out becomes _Width x _Height, RGBA 8 bits a channel, no mipmaps. Row 0 is the bottom row, as
+    //   everywhere in Texture2D, so EncodeToPNG writes the picture upright.
+    // - The camera's own target texture is put back afterwards (the shot's target is its own).
+    // - Headless, or when no backend draws the camera's world: an error logged once for this camera,
+    //   false, and nothing else changes (_Out included). A size below 1 x 1 is logged and answers false.
+    bool RenderOnce(int _Width, int _Height, Texture2D& _Out);
+
     // The first enabled camera on an active object tagged "MainCamera" in the active world (oldest first).
     static Camera* main();
     // Enabled cameras of active objects in the active world, by depth (ties: oldest first).
@@ -150,4 +167,5 @@ private:
     RenderTexturePtr m_DepthNormalsTexture;
     std::string m_ReplacementShader;
     std::string m_ReplacementTag;
+    bool m_ReportedNoBackend = false;
 };

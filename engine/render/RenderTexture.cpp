@@ -8,7 +8,7 @@ namespace
 {
 int CheckedDepth(int _Bits)
 {
-    if (_Bits == 0 || _Bits == 16 || _Bits == 24)
+    if (_Bits == 0 || _Bits == 16 || _Bits == 24 || _Bits == 32)
         return _Bits;
     Log::Warning("RenderTexture: depth buffer of " + std::to_string(_Bits) + " bits is not supported, using 24");
     return 24;

@@ -26,7 +26,8 @@ public:
 
     int width() const { return m_Width; }
     int height() const { return m_Height; }
-    // Bits of the depth buffer: 0, 16 or 24 (others are logged and taken as 24).
+    // Bits of the depth buffer: 0, 16, 24 or 32 (others are logged and taken as 24). The GL backend gives
+    // 32 a float depth buffer and every other value a 24-bit one.
     int depth() const { return m_Depth; }
     RenderTextureFormat format() const { return m_Format; }
     const std::string& name() const { return m_Name; }

@@ -5,6 +5,7 @@
 #include "engine/overlay/Gizmos.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/gl/GLOverlay.h"
 #include "engine/render/gl/GLResources.h"
@@ -18,7 +19,7 @@
 #include <set>
 #include <string>
 
-struct GLRenderer::Impl
+struct GLRenderer::Impl : RenderBackend
 {
     Impl(World& _World, GameWindow& _Window)
         : world(_World), window(_Window), resources(_Window.contextToken()), scene(resources), ui(resources),
@@ -30,6 +31,8 @@ struct GLRenderer::Impl
     void DrawGizmos();
     Camera* GizmoCamera() const;
     bool ReadTarget(GLuint _Fbo, int _Width, int _Height, Texture2D& _Out) const;
+    bool RenderCameraOnce(Camera& _Camera, int _Width, int _Height, Texture2D& _Out) override;
+    void ReportErrors(const char* _During);
 
     World& world;
     GameWindow& window;
@@ -60,9 +63,11 @@ GLRenderer::GLRenderer(World& _World, GameWindow& _Window) : m_Impl(std::make_un
     m_Impl->ready = m_Impl->scene.Init() && m_Impl->ui.Init() && m_Impl->lines.Init();
     if (!m_Impl->ready)
         Log::Error("Renderer: the built-in shaders did not build; nothing will be drawn");
+    else
+        RenderBackend::Register(_World, *m_Impl);
 }
 
-GLRenderer::~GLRenderer() = default;
+GLRenderer::~GLRenderer() { RenderBackend::Unregister(m_Impl->world, *m_Impl); }
 
 bool GLRenderer::ready() const { return m_Impl->ready; }
 void GLRenderer::SetUICallback(UICallback _Callback) { m_Impl->uiCallback = std::move(_Callback); }
@@ -134,10 +139,56 @@ void GLRenderer::Impl::Render()
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     rendered = true;
-    // Once per kind of error: a GL error is the renderer's own bug, worth seeing but not every frame.
+    ReportErrors("a frame");
+}
+
+// Once per kind of error: a GL error is the renderer's own bug, worth seeing but not every frame.
+void GLRenderer::Impl::ReportErrors(const char* _During)
+{
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
         if (reportedErrors.insert(error).second)
-            Log::Error("Renderer: OpenGL error " + std::to_string(error) + " during a frame");
+            Log::Error("Renderer: OpenGL error " + std::to_string(error) + " during " + _During);
+}
+
+// The camera draws through the frame's own path (gather, then RenderCamera) into a render texture of
+// the shot's size that it holds only for the shot, so that its aspect and viewport follow that size.
+bool GLRenderer::Impl::RenderCameraOnce(Camera& _Camera, int _Width, int _Height, Texture2D& _Out)
+{
+    if (!ready || !window.isOpen() || resources.token().expired())
+    {
+        Log::Error("Renderer: cannot render camera '" + _Camera.gameObject().name() + "' once, the window is closed");
+        return false;
+    }
+    const RenderTexturePtr shot = RenderTexture::Create(_Width, _Height, 32);
+    shot->SetName("Shot of " + _Camera.gameObject().name());
+    const RenderTexturePtr own = _Camera.targetTexturePtr();
+    _Camera.SetTargetTexture(shot);
+    bool read = false;
+    if (GLTargetSet* target = resources.PrepareRenderTexture(*shot))
+    {
+        // A fresh target starts transparent: cameras that clear only the depth leave alpha 0 around
+        // what they draw, and a rect smaller than the target leaves the rest clear too.
+        glBindFramebuffer(GL_FRAMEBUFFER, target->sceneFbo);
+        const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, both);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        const float farDepth = 1.0f;
+        glClearBufferfv(GL_COLOR, 0, clear);
+        glClearBufferfv(GL_COLOR, 1, clear);
+        glClearBufferfv(GL_DEPTH, 0, &farDepth);
+        // Its own counts: the frame's stats keep describing the last frame.
+        RenderStats shotStats;
+        scene.Gather(world, shotStats);
+        scene.RenderCamera(_Camera, *target, shotStats);
+        read = ReadTarget(target->colorFbo, _Width, _Height, _Out);
+    }
+    _Camera.SetTargetTexture(own);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ReportErrors("a camera's shot");
+    return read;
 }
 
 Camera* GLRenderer::Impl::GizmoCamera() const

@@ -13,6 +13,7 @@ struct UIDrawList;
 // Draws the world into the window once a frame (the world's render step): every enabled camera by
 // depth, then the interface's draw list, the debug lines and the ImGui overlay. Add it to a world
 // after opening the window; the window must outlive it (its GL names die with the context anyway).
+// While it can draw it is the world's RenderBackend, so Camera::RenderOnce works on that world.
 class GLRenderer : public WorldSystem
 {
 public:

@@ -67,21 +67,25 @@ void GLTargetSet::Release()
     }
     color = normals = depth = sceneFbo = colorFbo = 0;
     width = height = 0;
+    colorFormat = depthFormat = 0;
 }
 
-bool GLTargetSet::Ensure(int _Width, int _Height, GLenum _ColorFormat, GLint _Filter, ContextToken _Token)
+bool GLTargetSet::Ensure(int _Width, int _Height, GLenum _ColorFormat, GLint _Filter, ContextToken _Token,
+                         GLenum _DepthFormat)
 {
-    if (sceneFbo && width == _Width && height == _Height && colorFormat == _ColorFormat)
+    if (sceneFbo && width == _Width && height == _Height && colorFormat == _ColorFormat && depthFormat == _DepthFormat)
         return true;
     Release();
     m_Token = std::move(_Token);
     width = _Width;
     height = _Height;
     colorFormat = _ColorFormat;
+    depthFormat = _DepthFormat;
     const GLenum type = _ColorFormat == GL_RGBA16F ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE;
     color = MakeTexture(_Width, _Height, _ColorFormat, GL_RGBA, type, _Filter, nullptr);
     normals = MakeTexture(_Width, _Height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST, nullptr);
-    depth = MakeTexture(_Width, _Height, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST, nullptr);
+    const GLenum depthType = _DepthFormat == GL_DEPTH_COMPONENT32F ? GL_FLOAT : GL_UNSIGNED_INT;
+    depth = MakeTexture(_Width, _Height, _DepthFormat, GL_DEPTH_COMPONENT, depthType, GL_NEAREST, nullptr);
 
     glGenFramebuffers(1, &sceneFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
@@ -306,7 +310,9 @@ GLTargetSet* GLResources::PrepareRenderTexture(const RenderTexture& _Target)
     if (gpu->version != _Target.version())
         gpu->targets.Release();
     gpu->version = _Target.version();
-    if (!gpu->targets.Ensure(_Target.width(), _Target.height(), format, filter, m_Token))
+    // Depth textures copy a camera target's depth, so both ask for the same bits and get the same format.
+    const GLenum depthFormat = _Target.depth() == 32 ? GL_DEPTH_COMPONENT32F : GL_DEPTH_COMPONENT24;
+    if (!gpu->targets.Ensure(_Target.width(), _Target.height(), format, filter, m_Token, depthFormat))
         return nullptr;
     return &gpu->targets;
 }

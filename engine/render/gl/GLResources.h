@@ -90,14 +90,16 @@ public:
     GLTargetSet(const GLTargetSet&) = delete;
     GLTargetSet& operator=(const GLTargetSet&) = delete;
 
-    // Remakes the textures when the size or format changes. False (and a logged error) when the
+    // Remakes the textures when the size or a format changes. False (and a logged error) when the
     // framebuffer is incomplete.
-    bool Ensure(int _Width, int _Height, GLenum _ColorFormat, GLint _Filter, ContextToken _Token);
+    bool Ensure(int _Width, int _Height, GLenum _ColorFormat, GLint _Filter, ContextToken _Token,
+                GLenum _DepthFormat = GL_DEPTH_COMPONENT24);
     void Release();
 
     int width = 0;
     int height = 0;
     GLenum colorFormat = 0;
+    GLenum depthFormat = 0;
     GLuint color = 0;
     GLuint normals = 0;
     GLuint depth = 0;
