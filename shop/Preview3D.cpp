@@ -37,7 +37,7 @@ Sequence Preview3D::TakeShots()
     GameObject& cameraObject = world().CreateGameObject(c_CameraName);
     cameraObject.transform().SetPositionAndRotation(Vector3::zero(), Quaternion::identity());
     Camera& camera = cameraObject.AddComponent<Camera>();
-    if (m_Background == SnapBackground::Color)
+    if (m_Background == SnapBackground::COLOR)
     {
         camera.SetClearFlags(CameraClearFlags::SolidColor);
         camera.SetBackgroundColor(m_BackgroundColor);
@@ -115,7 +115,7 @@ GameObject* Preview3D::Place(const SnapObject& _Entry, size_t _Index, Transform&
     t.SetLocalPosition(Vector3::forward() * _Entry.m_Distance);
     t.SetLocalRotation(Quaternion::Euler(_Entry.m_Rotation));
     t.SetLocalScale(t.localScale() * _Entry.m_ScaleFactor);
-    if (m_Anchor == SnapAnchor::Center)
+    if (m_Anchor == SnapAnchor::CENTER)
     {
         MeshRenderer* renderer = copy->GetComponent<MeshRenderer>();
         if (!renderer)

@@ -31,13 +31,13 @@ class Preview3D : public Behaviour
 public:
     enum class SnapAnchor
     {
-        Pivot = 0,  // the template's origin is placed at the shot point
-        Center = 1, // the centre of its mesh's bounds is
+        PIVOT = 0,  // the template's origin is placed at the shot point
+        CENTER = 1, // the centre of its mesh's bounds is
     };
     enum class SnapBackground
     {
-        Transparent = 0,
-        Color = 1,
+        TRANSPARENT = 0,
+        COLOR = 1,
     };
 
     struct SnapObject
@@ -53,8 +53,8 @@ public:
     // Each side of a picture: an item picture needs far less, and a typo must not ask for gigabytes.
     static constexpr int c_MaxResolution = 8192;
 
-    SnapAnchor m_Anchor = SnapAnchor::Pivot;
-    SnapBackground m_Background = SnapBackground::Transparent;
+    SnapAnchor m_Anchor = SnapAnchor::PIVOT;
+    SnapBackground m_Background = SnapBackground::TRANSPARENT;
     ::Color m_BackgroundColor = ::Color::white(); // with COLOR
     Vector2Int m_Resolution{256, 256};            // width and height in pixels
     std::vector<SnapObject> m_Objects;

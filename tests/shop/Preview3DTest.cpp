@@ -194,9 +194,9 @@ TEST_P(Preview3DBackgroundTest, AnEmptyListMakesOnlyTheCameraAtTheOriginWithItsC
 }
 
 INSTANTIATE_TEST_SUITE_P(Backgrounds, Preview3DBackgroundTest,
-                         ::testing::Values(BackgroundCase{"Transparent", Preview3D::SnapBackground::Transparent,
+                         ::testing::Values(BackgroundCase{"Transparent", Preview3D::SnapBackground::TRANSPARENT,
                                                           CameraClearFlags::Depth},
-                                           BackgroundCase{"Colour", Preview3D::SnapBackground::Color,
+                                           BackgroundCase{"Colour", Preview3D::SnapBackground::COLOR,
                                                           CameraClearFlags::SolidColor}),
                          [](const auto& _Info) { return std::string(_Info.param.name); });
 
@@ -293,14 +293,14 @@ TEST_P(Preview3DAnchorTest, TheShotPointIsAheadOfTheCameraPlusTheOffset)
 }
 
 INSTANTIATE_TEST_SUITE_P(Anchors, Preview3DAnchorTest,
-                         ::testing::Values(AnchorCase{"Pivot", Preview3D::SnapAnchor::Pivot, false},
-                                           AnchorCase{"Center", Preview3D::SnapAnchor::Center, true}),
+                         ::testing::Values(AnchorCase{"Pivot", Preview3D::SnapAnchor::PIVOT, false},
+                                           AnchorCase{"Center", Preview3D::SnapAnchor::CENTER, true}),
                          [](const auto& _Info) { return std::string(_Info.param.name); });
 
 TEST_F(Preview3DTest, CenterSkipsATemplateWithoutAMeshRendererAndGoesOn)
 {
     Preview3D& preview = Preview3D::Spawn(driver.world(), [&](Preview3D& _P) {
-        _P.m_Anchor = Preview3D::SnapAnchor::Center;
+        _P.m_Anchor = Preview3D::SnapAnchor::CENTER;
         _P.m_Resolution = {16, 16};
         _P.m_Objects = {Entry(OffCentreBox("Ghost", false)), Entry(Template()), Entry(OffCentreBox("Hat"))};
         _P.m_ExportFolder = folder.File("icons");

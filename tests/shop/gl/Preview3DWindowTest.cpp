@@ -180,9 +180,9 @@ TEST_P(Preview3DPictureTest, WritesTheCubeCentredOnItsBackgroundAtTheResolution)
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, Preview3DPictureTest,
-    ::testing::Values(PictureCase{"TransparentPivot", Preview3D::SnapBackground::Transparent,
-                                  Preview3D::SnapAnchor::Pivot, 0.0f, Color{0.0f, 0.0f, 0.0f, 0.0f}},
-                      PictureCase{"ColourCenter", Preview3D::SnapBackground::Color, Preview3D::SnapAnchor::Center,
+    ::testing::Values(PictureCase{"TransparentPivot", Preview3D::SnapBackground::TRANSPARENT,
+                                  Preview3D::SnapAnchor::PIVOT, 0.0f, Color{0.0f, 0.0f, 0.0f, 0.0f}},
+                      PictureCase{"ColourCenter", Preview3D::SnapBackground::COLOR, Preview3D::SnapAnchor::CENTER,
                                   0.6f, c_Background}),
     [](const auto& _Info) { return std::string(_Info.param.name); });
 
