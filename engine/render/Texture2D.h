@@ -50,6 +50,13 @@ public:
     std::vector<uint8_t> EncodeToPNG() const;
     bool SavePNG(const std::string& _Path) const;
 
+    // Reads a PNG file (any bit depth or colour type, as RGBA8), named after the file's stem. Null, with
+    // an error naming the file and why, when it is missing, not a PNG, broken, or over c_MaxLoadSize a side.
+    static std::shared_ptr<Texture2D> LoadPNG(const std::string& _Path);
+    // The same from a file's bytes; _Source names it in errors.
+    static std::shared_ptr<Texture2D> DecodePNG(const std::vector<uint8_t>& _Bytes, const std::string& _Source);
+    static constexpr int c_MaxLoadSize = 4096;
+
 private:
     int m_Width;
     int m_Height;
