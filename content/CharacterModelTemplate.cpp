@@ -1,6 +1,7 @@
 #include "content/CharacterModelTemplate.h"
 
 #include "characters/CharacterModel.h"
+#include "content/EmblemArt.h"
 #include "content/ModelParts.h"
 #include "content/TuningCheck.h"
 #include "engine/anim/Animator.h"
@@ -228,60 +229,7 @@ MeshPtr HaircutMesh(Haircut _Cut)
 
 // ---- emblem ----
 
-namespace
-{
-// Inside the five-pointed star of outer radius 1 and inner radius _Inner, centred on the origin, point up.
-bool InsideStar(Vector2 _P, float _Inner)
-{
-    const float r = _P.magnitude();
-    if (r < 1e-4f)
-        return true;
-    // Angle from the upward point, folded into one half of one point.
-    float a = std::atan2(_P.x, _P.y);
-    const float sector = c_TwoPi / 5.0f;
-    a = std::fabs(a - sector * std::round(a / sector));
-    // The edge runs straight from the point (angle 0, radius 1) to the notch (half a sector, _Inner).
-    const Vector2 tip{0.0f, 1.0f};
-    const Vector2 notch{_Inner * std::sin(sector * 0.5f), _Inner * std::cos(sector * 0.5f)};
-    const Vector2 q{r * std::sin(a), r * std::cos(a)};
-    const Vector2 edge = notch - tip;
-    const float side = edge.x * (q.y - tip.y) - edge.y * (q.x - tip.x);
-    return side <= 0.0f;
-}
-} // namespace
-
-TexturePtr DefaultEmblemTexture()
-{
-    static const TexturePtr texture = []
-    {
-        constexpr int size = 64;
-        constexpr int samples = 4; // per axis, for soft edges
-        // A white star with a dark rim, so that it reads on light and dark vests alike.
-        const Color rim = Color::FromBytes(30, 30, 44);
-        auto star = std::make_shared<Texture2D>(size, size, Color::clear());
-        star->SetName("Emblem_Star");
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-            {
-                int outer = 0;
-                int inner = 0;
-                for (int sy = 0; sy < samples; ++sy)
-                    for (int sx = 0; sx < samples; ++sx)
-                    {
-                        const Vector2 p{((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / samples) / size) * 2.0f - 1.0f,
-                                        ((static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / samples) / size) * 2.0f - 1.0f};
-                        const Vector2 centred = p * 1.05f + Vector2{0.0f, 0.05f};
-                        outer += InsideStar(centred, 0.45f) ? 1 : 0;
-                        inner += InsideStar(centred * 1.3f, 0.45f) ? 1 : 0;
-                    }
-                const float n = samples * samples;
-                star->SetPixel(x, y, Color::Lerp(rim, Color::white(), inner / n).WithAlpha(outer / n));
-            }
-        star->Apply();
-        return star;
-    }();
-    return texture;
-}
+TexturePtr DefaultEmblemTexture() { return EmblemTexture(Emblem::STAR); }
 
 // ---- animation ----
 
