@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -117,7 +118,8 @@ CharacterModelTuning LoadCharacterModelTuning()
 
 namespace
 {
-constexpr std::array<const char*, c_HaircutCount> c_HaircutNames = {"Spikes", "Bowl", "Mohawk", "Bun", "Bald"};
+constexpr std::array<const char*, c_HaircutCount> c_HaircutNames = {"Spikes", "Bowl",     "Mohawk", "Bun",     "Bald",
+                                                                   "Puff",   "Ponytail", "Quiff",  "Pigtails"};
 
 // The part of a sphere above a cut that runs from _BackCut at the back of the head (z = -r) up to
 // _FrontCut at the front (z = +r): a cap of hair that leaves the face free.
@@ -200,6 +202,73 @@ MeshPtr BuildBun()
     AppendOnHead(b, *bun, {0.0f, 0.8f, -0.6f}, -0.22f);
     return b.Build("Hair_Bun");
 }
+
+// A lock of hair through _Points, _Radii thick at each: tapered prisms, a ball at each bend.
+void AppendTail(MeshBuilder& _Builder, const std::vector<Vector3>& _Points, const std::vector<float>& _Radii)
+{
+    for (size_t i = 0; i + 1 < _Points.size(); ++i)
+    {
+        const Vector3 along = _Points[i + 1] - _Points[i];
+        _Builder.Append(*Primitives::Cylinder(_Radii[i], along.magnitude(), 7, true, _Radii[i + 1]), _Points[i],
+                        Quaternion::FromToRotation(Vector3::up(), along));
+        if (i > 0)
+            _Builder.Append(*Primitives::Icosphere(_Radii[i], 1), _Points[i]);
+    }
+}
+
+MeshPtr BuildPuff()
+{
+    MeshBuilder b;
+    // A big round cloud of curls standing well off the head, lumpy all over but for the face.
+    AppendCap(b, 1.22f, 0.4f, -0.45f);
+    const MeshPtr curl = Primitives::Icosphere(0.36f, 1);
+    AppendOnHead(b, *curl, Vector3::up(), -0.18f);
+    for (int i = 0; i < 5; ++i)
+        AppendOnHead(b, *curl, HeadDirection(52.0f, 36.0f + 72.0f * static_cast<float>(i)), -0.14f);
+    // Round the sides and the back, clear of the face.
+    for (int i = 0; i < 5; ++i)
+        AppendOnHead(b, *curl, HeadDirection(12.0f, 75.0f + 52.5f * static_cast<float>(i)), -0.1f);
+    return b.Build("Hair_Puff");
+}
+
+MeshPtr BuildPonytail()
+{
+    MeshBuilder b;
+    // Pulled back smooth and tied high at the back, the tail jutting out behind before it falls.
+    AppendCap(b, 1.05f, 0.45f, -0.2f);
+    const Vector3 knot = HeadDirection(45.0f, 180.0f);
+    AppendOnHead(b, *Primitives::Cylinder(0.22f, 0.18f, 8), knot, 0.02f);
+    AppendTail(b, {knot * 1.12f, {0.0f, 0.98f, -1.22f}, {0.0f, 0.5f, -1.6f}, {0.0f, -0.3f, -1.5f}},
+               {0.18f, 0.27f, 0.24f, 0.05f});
+    return b.Build("Hair_Ponytail");
+}
+
+MeshPtr BuildQuiff()
+{
+    MeshBuilder b;
+    // Short at the back and sides, a tall wave rising to its peak over the forehead and curling forward.
+    AppendCap(b, 1.04f, 0.5f, -0.2f);
+    const MeshPtr wave = Primitives::Icosphere(0.5f, 1);
+    b.Append(*wave, {0.0f, 0.86f, 0.3f}, Quaternion::AngleAxis(-24.0f, Vector3::right()), {1.3f, 1.0f, 1.6f});
+    b.Append(*wave, {0.0f, 1.22f, 0.8f}, Quaternion::AngleAxis(-35.0f, Vector3::right()), {1.0f, 0.7f, 0.8f});
+    return b.Build("Hair_Quiff");
+}
+
+MeshPtr BuildPigtails()
+{
+    MeshBuilder b;
+    // A tail tied above each ear, hanging down and out.
+    AppendCap(b, 1.05f, 0.42f, -0.3f);
+    const MeshPtr tie = Primitives::Icosphere(0.19f, 1);
+    for (float side : {-1.0f, 1.0f})
+    {
+        const Vector3 root{side * 0.92f, 0.4f, -0.12f};
+        b.Append(*tie, root * 1.1f);
+        AppendTail(b, {root * 1.16f, {side * 1.17f, -0.02f, -0.12f}, {side * 1.24f, -0.56f, -0.06f}},
+                   {0.17f, 0.25f, 0.05f});
+    }
+    return b.Build("Hair_Pigtails");
+}
 } // namespace
 
 const char* HaircutName(Haircut _Cut)
@@ -221,8 +290,9 @@ bool TryParseHaircut(const std::string& _Name, Haircut& _Out)
 
 MeshPtr HaircutMesh(Haircut _Cut)
 {
-    static const std::array<MeshPtr, c_HaircutCount> meshes = {BuildSpikes(), BuildBowl(), BuildMohawk(), BuildBun(),
-                                                              nullptr};
+    static const std::array<MeshPtr, c_HaircutCount> meshes = {
+        BuildSpikes(), BuildBowl(),     BuildMohawk(), BuildBun(),      nullptr,
+        BuildPuff(),   BuildPonytail(), BuildQuiff(),  BuildPigtails()};
     const int index = static_cast<int>(_Cut);
     return index >= 0 && index < c_HaircutCount ? meshes[static_cast<size_t>(index)] : nullptr;
 }

@@ -147,11 +147,16 @@ enum class Haircut
     MOHAWK,
     BUN,
     BALD,
+    PUFF, // a big round afro
+    PONYTAIL,
+    QUIFF,
+    PIGTAILS,
 };
-inline constexpr int c_HaircutCount = 5;
+inline constexpr int c_HaircutCount = 9;
 
 const char* HaircutName(Haircut _Cut);
-// "Spikes", "Bowl", "Mohawk", "Bun" or "Bald"; false for anything else.
+// "Spikes", "Bowl", "Mohawk", "Bun", "Bald", "Puff", "Ponytail", "Quiff" or "Pigtails"; false for anything
+// else.
 bool TryParseHaircut(const std::string& _Name, Haircut& _Out);
 // The hair of a cut, made for a head of radius 1 centred on the origin and facing +z (the model scales
 // it to its head); built once and shared. Bald has no hair: null.

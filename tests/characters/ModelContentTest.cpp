@@ -36,7 +36,7 @@ TEST(HaircutTest, EveryCutButBaldIsItsOwnMeshOverTheHead)
         EXPECT_LT(bounds.extents.x, 1.5f) << HaircutName(cut);
         seen.insert(mesh.get());
     }
-    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(c_HaircutCount - 1)) << "every cut but Bald";
     Haircut unused = Haircut::SPIKES;
     EXPECT_FALSE(TryParseHaircut("Afro", unused));
     EXPECT_EQ(unused, Haircut::SPIKES);
