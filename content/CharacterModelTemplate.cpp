@@ -301,6 +301,13 @@ MeshPtr HaircutMesh(Haircut _Cut)
 
 TexturePtr DefaultEmblemTexture() { return EmblemTexture(Emblem::STAR); }
 
+MaterialPtr MakeHairMaterial(Color _Color)
+{
+    MaterialPtr hair = Material::Create("Toon", _Color);
+    hair->SetName("Hair");
+    return hair;
+}
+
 // ---- animation ----
 
 namespace
@@ -648,8 +655,7 @@ std::shared_ptr<const ModelParts> MakeParts(const CharacterModelTuning& _Tuning)
     parts->emblemMaterial = Material::Create("Transparent", Color::white());
     parts->emblemMaterial->SetName("Emblem");
     parts->emblemMaterial->SetMainTexture(DefaultEmblemTexture());
-    parts->hair = Material::Create("Toon", t.m_HairColor);
-    parts->hair->SetName("Hair");
+    parts->hair = MakeHairMaterial(t.m_HairColor);
     parts->eyeMaterial = Material::Create("Toon", t.m_EyeColor);
     parts->eyeMaterial->SetName("Eyes");
     parts->arrowMaterial = Material::Create("Toon", t.m_ArrowColor);
@@ -827,6 +833,8 @@ GameObject& BuildModel(World& _World, const ModelParts& _Parts)
     return root;
 }
 } // namespace
+
+MeshPtr CharacterVestMesh(const CharacterModelTuning& _Tuning) { return BuildVest(_Tuning); }
 
 Template CharacterModelTemplate(const CharacterModelTuning& _Tuning)
 {

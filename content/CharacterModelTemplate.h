@@ -3,6 +3,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Template.h"
 #include "engine/core/Vector.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture2D.h"
 
@@ -164,6 +165,11 @@ MeshPtr HaircutMesh(Haircut _Cut);
 
 // The picture a vest carries before the shop dresses it: a white star.
 TexturePtr DefaultEmblemTexture();
+
+// The hair's material in a colour: the model's own, and each of the shop's hair colours.
+MaterialPtr MakeHairMaterial(Color _Color);
+// The vest, made for the tuning: sub-mesh 0 the cloth, sub-mesh 1 the emblem's patch on its front (+z).
+MeshPtr CharacterVestMesh(const CharacterModelTuning& _Tuning);
 
 // Bones the character's clips pose, by name.
 namespace CharacterBones
