@@ -81,6 +81,11 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
             _Out.start = true;
         else if (arg == "--shop")
             _Out.shop = true;
+        else if (arg == "--make-icons")
+        {
+            if (!value(_Out.makeIcons))
+                return false;
+        }
         else if (arg == "--autopilot")
             _Out.autopilot = true;
         else
@@ -119,6 +124,8 @@ std::string AppHelpText(const std::string& _Program)
            "                      (the Game scene unless --scene says otherwise)\n"
            "  --shop              development switch: open the shop (phase SHOP) once the scene is built\n"
            "                      (the Game scene unless --scene says otherwise)\n"
+           "  --make-icons DIR    photograph the shop's item icons into DIR as PNG files and exit (needs a display;\n"
+           "                      scripts/make-icons remakes the shipped ones)\n"
            "  --autopilot         development switch: the simulator's autopilot steers the user's character\n"
            "  --help              show this help\n";
 }

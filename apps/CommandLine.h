@@ -21,6 +21,7 @@ struct AppOptions
     bool debugDraw = false;   // every debug-panel switch on from the start
     bool start = false; // development switch: jump to GAME once the scene is built
     bool shop = false;  // development switch: open the shop once the scene is built
+    std::string makeIcons; // a folder: photograph the shop's icons into it and exit
     bool autopilot = false; // development switch: the autopilot steers the user's character
     bool help = false;
 };

@@ -4,6 +4,7 @@
 #include "apps/SimAutopilot.h"
 #include "content/GameSystems.h"
 #include "content/Scenes.h"
+#include "content/ShopIcons.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -12,6 +13,7 @@
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/render/gl/GameWindow.h"
 #include "engine/ui/UIDrawList.h"
+#include "shop/Preview3D.h"
 
 #include <chrono>
 #include <cstdio>
@@ -96,4 +98,30 @@ int RunWindowed(const AppOptions& _Options)
     }
     world.Quit();
     return 0;
+}
+
+int RunMakeIcons(const AppOptions& _Options)
+{
+    GameWindow window;
+    if (!window.Open(WindowSettings{}))
+        return 1;
+    World world;
+    InstallGameSystems(world);
+    GLRenderer& renderer = world.AddSystem<GLRenderer>(world, window);
+    if (!renderer.ready())
+        return 1;
+    const Preview3D& shots = SpawnShopIconShots(world, _Options.makeIcons);
+    // Three frames a picture, and a margin: a sequence that stalls must not hold the command forever.
+    const int maxFrames = 3 * static_cast<int>(shots.m_Objects.size()) + 60;
+    for (int frame = 0; frame < maxFrames && !shots.finished() && window.PumpEvents(); ++frame)
+    {
+        world.Step(1.0f / 60.0f);
+        window.Present();
+    }
+    const bool done = shots.finished() && !shots.failed();
+    if (!shots.finished())
+        Log::Error("The icon shots did not finish in " + std::to_string(maxFrames) + " frames");
+    Log::Info(std::to_string(shots.writtenFiles().size()) + " icons written to " + _Options.makeIcons);
+    world.Quit();
+    return done ? 0 : 1;
 }

@@ -66,7 +66,9 @@ int main(int _Argc, char** _Argv)
         Log::Error("Unknown scene: \"" + options.scene + "\"");
         return 1;
     }
-    const int result = options.headless ? RunHeadless(options) : RunWindowed(options);
+    const int result = !options.makeIcons.empty() ? RunMakeIcons(options)
+                       : options.headless        ? RunHeadless(options)
+                                                 : RunWindowed(options);
     Store::Close();
     return result;
 }

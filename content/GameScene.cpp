@@ -6,6 +6,7 @@
 #include "content/HazardTemplates.h"
 #include "content/LevelTemplates.h"
 #include "content/Scenes.h"
+#include "content/ShopArt.h"
 #include "content/WaveManager.h"
 #include "content/TitanTemplate.h"
 #include "core/AdsManager.h"
@@ -16,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "map/MapManager.h"
+#include "shop/ShopManager.h"
 #include "titan/ShockwaveManager.h"
 #include "util/FPSDisplayer.h"
 #include "util/PseudoPool.h"
@@ -58,6 +60,9 @@ void BuildMatch(World& _World, const GameSceneSettings& _Settings)
     // The wave manager and the entity map come before the match manager: its characters look them up.
     _World.CreateGameObject("MapManager").AddComponent<BrindlePackages::Tech::MapManager>();
     BuildShockwaveManager(_World);
+
+    // Before the match manager too: it dresses every character it spawns through the shop.
+    _World.CreateGameObject("ShopManager").AddComponent<ShopManager>().m_Art = SharedShopArt();
 
     const CharacterTuning& characters = LoadedCharacterTuning();
     // The scene builds before any Awake runs, so the match manager is wired before it builds the match.

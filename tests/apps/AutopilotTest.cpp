@@ -38,7 +38,7 @@ TEST(SimAutopilot, TheCharacterRunsTheWayTheThumbPushes)
         Vector3 velocity = body->velocity();
         velocity.y = 0.0f;
         // A jump or a bump moves the character on its own.
-        if (player->isJumping() || velocity.magnitude() < 1.0f)
+        if (player->isJumping() || player->isBumping() || velocity.magnitude() < 1.0f)
             continue;
         ++moving;
         agreeing += Vector3::Dot(velocity.normalized(), autopilot.lastDirection()) > 0.9f;
