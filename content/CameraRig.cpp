@@ -64,8 +64,8 @@ GameObject& BuildCameraRig(World& _World)
     // the giant read well on a portrait screen.
     rig.m_MainMenuOffset = {0.0f, 4.5f, -9.0f};
     rig.m_MainMenuRot = {18.0f, 0.0f, 0.0f};
-    rig.m_ShopOffset = {0.0f, 2.2f, -5.0f};
-    rig.m_ShopRot = {12.0f, 0.0f, 0.0f};
+    rig.m_ShopOffset = {0.0f, 2.6f, -6.0f};
+    rig.m_ShopRot = {24.0f, 0.0f, 0.0f};
     rig.m_TransitionDuration = 1.2f;
     rig.m_InGameOffset = {0.0f, 16.0f, -13.0f};
     rig.m_InGameRot = {50.0f, 0.0f, 0.0f};

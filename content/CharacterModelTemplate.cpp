@@ -565,12 +565,12 @@ MeshPtr BuildVest(const CharacterModelTuning& _T)
     Mesh fabric;
     cloth.BuildInto(fabric);
 
-    // The patch faces +z, the model's front, just off the vest's surface; its uvs read left to right
-    // as seen from in front.
+    // The patch is on the back (-z), just off the vest's surface, where the match's camera sees it
+    // behind the running character and where the shop turns the character to show it; its uvs read
+    // left to right as seen from behind.
     MeshBuilder patch;
     patch.Append(*Primitives::Quad({_T.m_EmblemSize, _T.m_EmblemSize}),
-                 {0.0f, centreY + size.y * _T.m_EmblemRise, size.z * 0.5f + 0.006f},
-                 Quaternion::AngleAxis(180.0f, Vector3::up()));
+                 {0.0f, centreY + size.y * _T.m_EmblemRise, -(size.z * 0.5f + 0.006f)}, Quaternion::identity());
     Mesh emblem;
     patch.BuildInto(emblem);
 

@@ -11,25 +11,26 @@ namespace
 {
 constexpr Vector2 c_PanelSize{1040.0f, 880.0f};
 constexpr Vector2 c_PageSize{1000.0f, 500.0f};
-constexpr Vector2 c_EntrySize{225.0f, 225.0f};
-constexpr float c_EntrySpacing = 20.0f;
+constexpr Vector2 c_EntrySize{180.0f, 180.0f};
+constexpr float c_EntrySpacing = 15.0f;
+constexpr int c_EntriesARow = 5;
 constexpr Color c_EntryColor = Color::FromBytes(255, 255, 255, 235);
 constexpr Color c_LockVeilColor = Color::FromBytes(20, 28, 48, 120);
 
 // A padlock of plain shapes, so it needs no glyph: a ring for the shackle over a rounded body.
 void AddPadlock(World& _World, Transform& _Parent)
 {
-    GameObject& lock = MakeRect(_World, "Padlock", _Parent, c_TopRight, {-12.0f, -12.0f}, {56.0f, 64.0f});
-    GameObject& shackle = MakeRect(_World, "Shackle", lock.transform(), c_Top, Vector2::zero(), {40.0f, 40.0f});
-    AddCircle(shackle, Color::white(), 40.0f).SetRaycastTarget(false);
-    GameObject& gap = MakeRect(_World, "Gap", shackle.transform(), c_Centre, Vector2::zero(), {22.0f, 22.0f});
+    GameObject& lock = MakeRect(_World, "Padlock", _Parent, c_TopRight, {-10.0f, -10.0f}, {42.0f, 48.0f});
+    GameObject& shackle = MakeRect(_World, "Shackle", lock.transform(), c_Top, Vector2::zero(), {30.0f, 30.0f});
+    AddCircle(shackle, Color::white(), 30.0f).SetRaycastTarget(false);
+    GameObject& gap = MakeRect(_World, "Gap", shackle.transform(), c_Centre, Vector2::zero(), {16.0f, 16.0f});
     RectTransform::Require(gap).SetPivot(c_Centre);
-    AddCircle(gap, c_SecondaryColor, 22.0f).SetRaycastTarget(false);
-    GameObject& body = MakeRect(_World, "Body", lock.transform(), c_Bottom, Vector2::zero(), {56.0f, 40.0f});
-    AddRounded(body, Color::white(), 8.0f).SetRaycastTarget(false);
-    GameObject& hole = MakeRect(_World, "Keyhole", body.transform(), c_Centre, Vector2::zero(), {10.0f, 16.0f});
+    AddCircle(gap, c_SecondaryColor, 16.0f).SetRaycastTarget(false);
+    GameObject& body = MakeRect(_World, "Body", lock.transform(), c_Bottom, Vector2::zero(), {42.0f, 30.0f});
+    AddRounded(body, Color::white(), 6.0f).SetRaycastTarget(false);
+    GameObject& hole = MakeRect(_World, "Keyhole", body.transform(), c_Centre, Vector2::zero(), {8.0f, 12.0f});
     RectTransform::Require(hole).SetPivot(c_Centre);
-    AddRounded(hole, c_FieldTextColor, 5.0f).SetRaycastTarget(false);
+    AddRounded(hole, c_FieldTextColor, 4.0f).SetRaycastTarget(false);
 }
 
 // One entry: a light tile with the item's picture, an orange frame when selected, and while the item is
@@ -42,41 +43,41 @@ Template ItemTemplate()
         ShopItemView& view = root.AddComponent<ShopItemView>();
 
         GameObject& frame = MakeStretched(_World, "Selected", root.transform());
-        RectTransform::Require(frame).Stretch({-10.0f, -10.0f}, {10.0f, 10.0f});
-        Image& frameImage = AddRounded(frame, c_PlayColor, 40.0f);
+        RectTransform::Require(frame).Stretch({-8.0f, -8.0f}, {8.0f, 8.0f});
+        Image& frameImage = AddRounded(frame, c_PlayColor, 34.0f);
         frameImage.SetRaycastTarget(false);
         view.m_Selected = &frameImage;
 
         GameObject& plateObject = MakeStretched(_World, "Plate", root.transform());
-        Image& plate = AddRounded(plateObject, c_EntryColor, 32.0f);
+        Image& plate = AddRounded(plateObject, c_EntryColor, 28.0f);
         Button& button = root.AddComponent<Button>();
         button.SetTargetGraphic(&plate);
         button.onClick.Add(&view, &ShopItemView::OnSelectItem);
 
-        GameObject& icon = MakeRect(_World, "Icon", root.transform(), c_Centre, Vector2::zero(), {180.0f, 180.0f});
+        GameObject& icon = MakeRect(_World, "Icon", root.transform(), c_Centre, Vector2::zero(), {146.0f, 146.0f});
         RectTransform::Require(icon).SetPivot(c_Centre);
         Image& iconImage = icon.AddComponent<Image>();
         iconImage.SetPreserveAspect(true);
         iconImage.SetRaycastTarget(false);
         view.m_Icon = &iconImage;
 
+        // The veil, the padlock and the price's plate go with the lock; the price itself is the entry's label.
         GameObject& locked = MakeStretched(_World, "Locked", root.transform());
-        AddRounded(locked, c_LockVeilColor, 32.0f).SetRaycastTarget(false);
+        AddRounded(locked, c_LockVeilColor, 28.0f).SetRaycastTarget(false);
         AddPadlock(_World, locked.transform());
         view.m_LockedGo = &locked;
+        GameObject& pricePlate = MakeRect(_World, "PricePlate", locked.transform(), c_Bottom, {0.0f, 6.0f}, {164.0f, 46.0f});
+        AddRounded(pricePlate, c_PanelColor, 23.0f).SetRaycastTarget(false);
+        MakeCoin(_World, "Coin", pricePlate.transform(), {0.0f, 0.5f}, {6.0f, 17.0f}, 34.0f);
 
-        GameObject& price = MakeRect(_World, "Price", root.transform(), c_Bottom, {0.0f, 8.0f}, {200.0f, 56.0f});
-        AddRounded(price, c_PanelColor, 28.0f).SetRaycastTarget(false);
-        MakeCoin(_World, "Coin", price.transform(), {0.0f, 0.5f}, {8.0f, 20.0f}, 40.0f);
-        GameObject& amount = MakeStretched(_World, "Amount", price.transform());
-        RectTransform::Require(amount).Stretch({52.0f, 0.0f}, {-12.0f, 0.0f});
-        Text& priceText = AddLabel(_World, "Text", amount.transform(), "0", 38, TextAnchor::MiddleCenter);
+        GameObject& price = MakeRect(_World, "Price", root.transform(), c_Bottom, {20.0f, 6.0f}, {120.0f, 46.0f});
+        Text& priceText = AddLabel(_World, "Text", price.transform(), "0", 32, TextAnchor::MiddleCenter);
         view.m_Price = &priceText;
         return root;
     });
 }
 
-// One category's page: the entries in rows of four, from the top left.
+// One category's page: the entries in rows of five, from the top left.
 Template PageTemplate()
 {
     return Template("ShopPage", [](World& _World) -> GameObject& {
@@ -84,11 +85,11 @@ Template PageTemplate()
         RectTransform::Require(root).SetSizeDelta(c_PageSize);
         GridLayoutGroup& grid = root.AddComponent<GridLayoutGroup>();
         grid.cellSize = c_EntrySize;
-        grid.spacing = {c_EntrySpacing, c_EntrySpacing + 10.0f};
+        grid.spacing = {c_EntrySpacing, c_EntrySpacing + 24.0f};
         grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-        grid.constraintCount = 4;
+        grid.constraintCount = c_EntriesARow;
         grid.childAlignment = TextAnchor::UpperCenter;
-        grid.padding.top = 14;
+        grid.padding.top = 40;
         ShopItemContainer& page = root.AddComponent<ShopItemContainer>();
         page.m_ItemContainer = RectTransform::Of(root);
         page.m_ItemView = ItemTemplate();
@@ -108,7 +109,7 @@ Template TabTemplate()
         Button& button = root.AddComponent<Button>();
         button.SetTargetGraphic(&plate);
         button.onClick.Add(&tab, &ShopCategoryTabView::OnSelect);
-        Text& title = AddLabel(_World, "Title", root.transform(), "", 30, TextAnchor::MiddleCenter);
+        Text& title = AddLabel(_World, "Title", root.transform(), "", 26, TextAnchor::MiddleCenter);
         tab.m_CanvasGroup = &group;
         tab.m_Title = &title;
         return root;
@@ -167,9 +168,9 @@ void BuildShopView(World& _World, Transform& _Canvas)
     GameObject& buyLabel = MakeRect(_World, "Buy", buy.transform(), {0.0f, 0.5f}, {40.0f, 0.0f}, {180.0f, 100.0f});
     RectTransform::Require(buyLabel).SetPivot({0.0f, 0.5f});
     AddLabel(_World, "Text", buyLabel.transform(), "BUY", 56, TextAnchor::MiddleLeft);
-    MakeCoin(_World, "Coin", buy.transform(), {1.0f, 0.5f}, {-240.0f, 30.0f}, 60.0f);
-    GameObject& price = MakeRect(_World, "Price", buy.transform(), {1.0f, 0.5f}, {-36.0f, 0.0f}, {200.0f, 100.0f});
-    RectTransform::Require(price).SetPivot({1.0f, 0.5f});
-    view.m_PriceText = &AddLabel(_World, "Text", price.transform(), "0", 56, TextAnchor::MiddleRight);
+    GameObject& coin = MakeCoin(_World, "Coin", buy.transform(), {1.0f, 0.5f}, {-200.0f, 0.0f}, 56.0f);
+    RectTransform::Require(coin).SetPivot({1.0f, 0.5f});
+    GameObject& price = MakeRect(_World, "Price", buy.transform(), {1.0f, 0.5f}, {-24.0f, 0.0f}, {164.0f, 100.0f});
+    view.m_PriceText = &AddLabel(_World, "Text", price.transform(), "0", 56, TextAnchor::MiddleLeft);
     view.m_BuyButton = &buy;
 }

@@ -60,7 +60,14 @@ void ShopItemView::RefreshHaircuts(ShopCategory _Category)
         }
     }
     else if (_Category == ShopCategory::HAIRCUTS)
-        icon->SetColor(shop->GetHairColor());
+    {
+        // With no hair colour saved the character wears the model's own, the hair colour page's first
+        // entry: the cuts show that one rather than black.
+        const ShopItemData* shown = shop->FindSelectedItem(ShopCategory::HAIR_COLORS);
+        if (!shown)
+            shown = shop->FirstItem(ShopCategory::HAIR_COLORS);
+        icon->SetColor(shown && shown->m_HairColorMaterial ? shown->m_HairColorMaterial->color() : shop->GetHairColor());
+    }
 }
 
 std::string ShopItemView::GetId() const { return m_ShopItem ? m_ShopItem->m_Id : std::string(); }

@@ -43,6 +43,17 @@ const ShopItemData* ShopManager::FindSelectedItem(ShopCategory _Category)
     return nullptr;
 }
 
+const ShopItemData* ShopManager::FirstItem(ShopCategory _Category)
+{
+    if (!m_Initialized)
+        LoadCatalogue();
+    const ShopItemData* first = nullptr;
+    for (const ShopItemData& item : m_Items[static_cast<size_t>(_Category)])
+        if (!first || item.m_Order < first->m_Order)
+            first = &item;
+    return first;
+}
+
 void ShopManager::InitPlayer(Player& _Player)
 {
     for (int c = 0; c < c_ShopCategoryCount; ++c)

@@ -31,6 +31,9 @@ public:
     const ShopItemLists& items() const { return m_Items; }
     // The item of the category whose id is the saved selection, or null.
     const ShopItemData* FindSelectedItem(ShopCategory _Category);
+    // The category's first item on screen (lowest m_Order), which the shop shows while nothing is saved;
+    // null for an empty category.
+    const ShopItemData* FirstItem(ShopCategory _Category);
 
 protected:
     void Awake() override;
