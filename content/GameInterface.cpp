@@ -16,6 +16,7 @@
 #include "ui/RankingView.h"
 #include "ui/ScreenMarker.h"
 #include "ui/ScreenMarkerView.h"
+#include "ui/ScaleAnimation.h"
 #include "ui/SettingsView.h"
 #include "ui/TimerView.h"
 #include "ui/TutoView.h"
@@ -297,6 +298,14 @@ void BuildMainMenuView(World& _World, Transform& _Canvas)
     Button& play = MakeButton(_World, "PlayButton", view.transform(), c_Bottom, {0.0f, 420.0f}, {640.0f, 200.0f},
                               c_PlayColor, "PLAY", 96);
     play.onClick.Add(&view, &MainMenuView::OnPlayButton);
+    // The word breathes, so the eye finds the way into a match; the plate keeps its press feedback.
+    if (Transform* label = play.transform().Find("Label"))
+    {
+        ScaleAnimation& pulse = label->gameObject().AddComponent<ScaleAnimation>();
+        pulse.m_Curve = AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}});
+        pulse.m_Duration = 1.4f;
+        pulse.m_Factor = 1.08f;
+    }
     Button& shop = MakeButton(_World, "ShopButton", view.transform(), c_Bottom, {0.0f, 230.0f}, {400.0f, 130.0f},
                               c_SecondaryColor, "SHOP", 64);
     shop.onClick.Add(&view, &MainMenuView::OnShopButton);

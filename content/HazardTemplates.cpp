@@ -14,6 +14,7 @@
 #include "titan/Meteor.h"
 #include "titan/Rock.h"
 #include "titan/Smash.h"
+#include "terrain/DepopFX.h"
 #include "titan/Swipe.h"
 #include "ui/SelfDestroy.h"
 
@@ -178,7 +179,13 @@ GameObject& BuildHit(World& _World, const char* _Name, const HitEffectTuning& _H
 {
     GameObject& root = EffectRoot(_World, _Name, _Hit.m_Lifetime);
     AddBurst(UpwardChild(_World, _CloudName, root), _Hit.m_Cloud, _CloudMaterial);
-    AddBurst(UpwardChild(_World, "Chips", root), _Hit.m_Chips, _S.chips, _S.chip);
+    GameObject& chips = UpwardChild(_World, "Chips", root);
+    ParticleSystem& burst = AddBurst(chips, _Hit.m_Chips, _S.chips, _S.chip);
+    // Chips fall under gravity: they vanish as they sink through the floor instead of showing under it.
+    // Added after the burst, so each frame it culls what the burst's own step has just moved.
+    DepopFX& depop = chips.AddComponent<DepopFX>();
+    depop.m_System = &burst;
+    depop.m_YOffset = -0.1f; // the floor's top is at 0; chips are born on it
     return root;
 }
 

@@ -11,7 +11,9 @@
 #include "titan/Swipe.h"
 #include "ui/SelfDestroy.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -130,6 +132,36 @@ TEST_F(TitanContentTest, AFallingRockLandsAndItsHitEffectCleansUpAfterItself)
     EXPECT_NEAR(effect->transform().position().y, 0.0f, 1e-4f);
     driver.StepSeconds(effects.front()->m_Delay + 0.1f);
     EXPECT_FALSE(effect);
+}
+
+// Chips thrown up from a hit fall back under gravity; none of them is left showing below the floor.
+TEST_F(TitanContentTest, AHitsChipsVanishAsTheySinkThroughTheFloor)
+{
+    const TitanTuning tuning;
+    for (const Template& effect :
+         {SmashHitEffectTemplate(tuning), RockHitEffectTemplate(tuning), MeteorHitEffectTemplate(tuning)})
+    {
+        SCOPED_TRACE(effect.name());
+        GameObject& root = SpawnAt(driver.world(), effect);
+        const Transform* chips = root.transform().Find("Chips");
+        ASSERT_NE(chips, nullptr);
+        ParticleSystem* system = chips->gameObject().GetComponent<ParticleSystem>();
+        ASSERT_NE(system, nullptr);
+        float lowest = 0.0f;
+        int seen = 0;
+        for (int frame = 0; frame < 90; ++frame)
+        {
+            driver.Step();
+            std::vector<Particle> particles;
+            system->GetParticles(particles);
+            seen += static_cast<int>(particles.size());
+            for (const Particle& p : particles)
+                lowest = std::min(lowest, p.position.y);
+        }
+        EXPECT_GT(seen, 0) << "the burst threw chips";
+        EXPECT_GT(lowest, -0.1f - 1e-4f) << "a chip showed under the floor";
+        DestroyImmediate(&root);
+    }
 }
 
 TEST_F(TitanContentTest, TheWaveDustIsAOneShotEffect) { ExpectOneShotEffect(driver.world(), WaveDustTemplate()); }
