@@ -2,6 +2,7 @@
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/render/Renderer.h"
 #include "terrain/GenerateShape.h"
+#include "tests/support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -199,4 +200,17 @@ TEST_F(GenerateShapeTest, AMissingMeshFilterIsLoggedAndAFixedOneIsServed)
     driver.Step();
     ASSERT_NE(filter->sharedMesh(), nullptr);
     EXPECT_EQ(filter->sharedMesh()->vertexCount(), 22);
+}
+
+TEST_F(GenerateShapeTest, RebuildingThePlateEveryFrameAllocatesNothingOnceSized)
+{
+    GenerateShape& shape = Plate(24, 1.0f, 0.1f, 0.1f, 0.2f);
+    driver.Step(2);
+    const MeshPtr mesh = filter->sharedMesh();
+    shape.m_SideCount = 12; // fewer sides fit in what the bigger plate sized
+    const AllocationScope allocations;
+    driver.Step(30);
+    EXPECT_EQ(allocations.count(), 0);
+    EXPECT_EQ(filter->sharedMesh(), mesh) << "one mesh, rebuilt in place";
+    EXPECT_EQ(mesh->vertexCount(), 50);
 }
