@@ -15,8 +15,6 @@ namespace
 {
 // Seconds the debug drawing stays after the last mesh refresh.
 constexpr float c_RefreshGizmoDuration = 1.0f;
-// Relative slack of the squared-distance pre-test, far above float rounding.
-constexpr float c_EdgeMargin = 1e-3f;
 
 float HorizontalDistance(Vector3 _A, Vector3 _B)
 {
@@ -157,23 +155,7 @@ void Shockwave::RefreshMesh()
     for (int k = 0; k < n; ++k)
     {
         const Wave& wave = m_Waves[static_cast<size_t>(k)];
-        const ShockwaveData& data = *wave.m_Data;
-        const float growth = Mathf::Clamp01((now - wave.m_Time) / data.m_MaxHeightDuration);
-        const float crest = data.m_HeightRange.x + growth * (data.m_HeightRange.y - data.m_HeightRange.x);
-        const float flatten =
-            1.0f - Mathf::Clamp01((wave.m_Radius - data.m_EndRange.x) / (data.m_EndRange.y - data.m_EndRange.x));
-        const float halfWidth = data.m_Radius / 2.0f;
-        const float outer = (wave.m_Radius + halfWidth) * (1.0f + c_EdgeMargin);
-        const float inner = (wave.m_Radius - halfWidth) * (1.0f - c_EdgeMargin);
-        WaveShape& shape = m_Shapes[k];
-        shape.center = wave.m_Position;
-        shape.radius = wave.m_Radius;
-        shape.halfWidth = halfWidth;
-        shape.height = crest * flatten;
-        shape.outerSquared = outer * outer;
-        shape.innerSquared = inner > 0.0f ? inner * inner : -1.0f;
-        shape.startCurve = &data.m_StartCurve;
-        shape.endCurve = &data.m_EndCurve;
+        m_Shapes[k] = WaveProfile::Make(wave.m_Position, wave.m_Radius, wave.m_Time, *wave.m_Data, now);
     }
     for (size_t i = 0; i < m_BaseVertices.size(); ++i)
     {
@@ -194,21 +176,9 @@ bool Shockwave::ComputeVertexHeight(int _WaveCount, Vector3 _Vertex, float& _Hei
     bool touched = false;
     for (int k = 0; k < _WaveCount; ++k)
     {
-        const WaveShape& shape = m_Shapes[k];
-        // Most vertices lie well inside or outside a ring: skip those without the square root. The
-        // margins keep every vertex near an edge for the exact test below.
-        const float dx = _Vertex.x - shape.center.x;
-        const float dz = _Vertex.z - shape.center.z;
-        const float squared = dx * dx + dz * dz;
-        if (squared > shape.outerSquared || squared < shape.innerSquared)
+        float candidate = 0.0f;
+        if (!m_Shapes[k].Lift(_Vertex, candidate))
             continue;
-        const float s = Mathf::Sqrt(squared) - shape.radius;
-        const float a = Mathf::Abs(s);
-        if (a > shape.halfWidth)
-            continue;
-        // 1 on the crest, 0 on both edges of the ring.
-        const AnimationCurve& profile = s < 0.0f ? *shape.startCurve : *shape.endCurve;
-        const float candidate = profile.Evaluate(1.0f - a / shape.halfWidth) * shape.height;
         // Crossing rings show the higher one; they do not add up.
         m_HigherHeightOffset = std::max(m_HigherHeightOffset, candidate);
         touched = true;

@@ -3,6 +3,7 @@
 #include "engine/core/Vector.h"
 #include "engine/render/Mesh.h"
 #include "titan/ShockwaveData.h"
+#include "titan/WaveProfile.h"
 
 #include <vector>
 
@@ -81,19 +82,6 @@ private:
     // The vertex's lift by the first _WaveCount waves (the highest ring wins); false when none touches it.
     bool ComputeVertexHeight(int _WaveCount, Vector3 _Vertex, float& _Height);
 
-    // What a refresh needs of a wave that does not depend on the vertex, worked out once per refresh.
-    struct WaveShape
-    {
-        Vector3 center;
-        float radius;
-        float halfWidth;
-        float height; // crest height times the flattening
-        float outerSquared; // beyond this squared distance the ring cannot touch a vertex
-        float innerSquared; // below it neither (negative when the ring reaches the centre)
-        const AnimationCurve* startCurve;
-        const AnimationCurve* endCurve;
-    };
-
     Vector2 m_Pos;
     MeshFilter* m_MeshFilter = nullptr;
     std::vector<Wave> m_Waves;
@@ -107,7 +95,8 @@ private:
     // Debug drawing: the rectangle and rings show for 1 s after the last refresh.
     bool m_OnRefreshGizmo = false;
     float m_RefreshGizmoTime = 0.0f;
-    WaveShape m_Shapes[c_MaxWaveCount] = {};
+    // The waves as the current refresh sees them, worked out once per refresh.
+    WaveProfile m_Shapes[c_MaxWaveCount] = {};
     int m_RefreshCount = 0;
     Ref<ShockwaveManager> m_Manager;
 };
