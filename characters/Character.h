@@ -76,7 +76,7 @@ public:
     std::string GetCharacterName() const;
     Color GetCharacterColor() const { return m_Color; }
     int GetRanking() const { return m_Ranking; }
-    bool IsDead() const { return m_IsDead; }
+    bool IsDead() const override { return m_IsDead; }
     // What killed the character, for the simulator's and the tests' tallies.
     enum class DeathCause
     {

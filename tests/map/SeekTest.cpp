@@ -158,9 +158,13 @@ namespace
 {
 class TestPickup : public Behaviour, public ICollectibleTarget
 {
+public:
+    bool IsPickable() const override { return true; }
 };
 class TestFighter : public Behaviour, public ICharacterTarget
 {
+public:
+    bool IsDead() const override { return false; }
 };
 
 struct CollectibleKind

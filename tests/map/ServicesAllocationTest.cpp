@@ -12,9 +12,13 @@ namespace
 {
 class Pickup : public Behaviour, public ICollectibleTarget
 {
+public:
+    bool IsPickable() const override { return true; }
 };
 class Fighter : public Behaviour, public ICharacterTarget
 {
+public:
+    bool IsDead() const override { return false; }
 };
 
 struct Counter
