@@ -13,6 +13,7 @@ constexpr const char* c_UniformNames[] = {
     "u_Ramp",       "u_SkyTop",       "u_SkyHorizon",  "u_SkyBottom",   "u_DepthTex",   "u_NormalsTex",
     "u_TexelSize",  "u_NearFar",      "u_OutlineColor", "u_OutlineWidth", "u_Orthographic", "u_ScreenSize",
     "u_CameraRight", "u_CameraUp", "u_Fog", "u_FogColor", "u_LocalCenter", "u_LocalExtent",
+    "u_Angle", "u_Source",
 };
 static_assert(sizeof(c_UniformNames) / sizeof(c_UniformNames[0]) == static_cast<size_t>(Uniform::Count));
 

@@ -36,6 +36,8 @@ enum class Uniform
     FogColor,
     LocalCenter,
     LocalExtent,
+    Angle,
+    Source,
     Count,
 };
 

@@ -26,8 +26,10 @@ constexpr int c_ShadowFloats = 10;  // centre, radius, half height, opacity, col
 constexpr Color c_OutlineColor{0.10f, 0.09f, 0.15f, 0.85f};
 // Band thresholds (lit, half-lit) on N.L and the half-lit and shade levels between ambient and light.
 constexpr float c_Ramp[4] = {0.35f, -0.05f, 0.4f, 0.0f};
+// More than a full turn: a ring material without an angle shows all of itself.
+constexpr float c_FullRingAngle = 7.0f;
 
-const char* const c_ShaderNames[] = {"Toon", "Unlit", "Transparent", "Particle", "Sky", "Shadow", "Normals"};
+const char* const c_ShaderNames[] = {"Toon", "Unlit", "Transparent", "Particle", "Sky", "Shadow", "Normals", "Ring"};
 static_assert(sizeof(c_ShaderNames) / sizeof(c_ShaderNames[0]) == static_cast<size_t>(ShaderKind::Count));
 
 bool NameToKind(const std::string& _Name, ShaderKind& _Out)
@@ -44,6 +46,7 @@ bool NameToKind(const std::string& _Name, ShaderKind& _Out)
 bool DrawnTransparent(ShaderKind _Kind, const Material& _Material)
 {
     return _Kind == ShaderKind::Transparent || _Kind == ShaderKind::Particle || _Kind == ShaderKind::Shadow ||
+           _Kind == ShaderKind::Ring ||
            _Material.transparent() || _Material.renderQueue() > 2500;
 }
 
@@ -117,8 +120,9 @@ bool GLScene::Init()
     const std::string toon = ShaderSources::ToonFragment(), unlit = ShaderSources::UnlitFragment();
     const std::string transparent = ShaderSources::TransparentFragment(), sky = ShaderSources::SkyMeshFragment();
     const std::string shadow = ShaderSources::ShadowFragment(), normals = ShaderSources::NormalsFragment();
+    const std::string ring = ShaderSources::RingFragment();
     const char* fragments[] = {toon.c_str(), unlit.c_str(), transparent.c_str(), transparent.c_str(),
-                               sky.c_str(),  shadow.c_str(), normals.c_str()};
+                               sky.c_str(),  shadow.c_str(), normals.c_str(),     ring.c_str()};
     bool ok = true;
     for (int i = 0; i < static_cast<int>(ShaderKind::Count); ++i)
         ok &= m_Programs[i].Build(c_ShaderNames[i], ShaderSources::MeshVertex, fragments[i]);
@@ -130,7 +134,7 @@ bool GLScene::Init()
         return false;
     // Texture units: 0 the material's texture, 1 the scene's depth, 2 its normals.
     for (GLProgram* p : {&m_Programs[0], &m_Programs[1], &m_Programs[2], &m_Programs[3], &m_Programs[4],
-                         &m_Programs[5], &m_Programs[6], &m_Particle, &m_Sky, &m_Outline, &m_BlobShadow})
+                         &m_Programs[5], &m_Programs[6], &m_Programs[7], &m_Particle, &m_Sky, &m_Outline, &m_BlobShadow})
     {
         p->Use();
         p->Set(Uniform::MainTex, 0);
@@ -202,7 +206,7 @@ ShaderKind GLScene::KindOf(const Material& _Material)
     // Once per name: the material still draws, lit, so that the scene stays readable.
     if (m_ReportedShaders.insert(_Material.shader()).second)
         Log::Error("Renderer: material '" + _Material.name() + "' names the unknown shader '" + _Material.shader() +
-                   "'; drawn with Toon (known: Toon, Unlit, Transparent, Particle, Sky, Shadow, Normals)");
+                   "'; drawn with Toon (known: Toon, Unlit, Transparent, Particle, Sky, Shadow, Normals, Ring)");
     return ShaderKind::Toon;
 }
 
@@ -593,6 +597,15 @@ void GLScene::BindMaterial(const GLProgram& _Program, const Material& _Material,
         name = _Kind == ShaderKind::Particle ? m_Resources.softDisc() : m_Resources.white();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
+    if (_Kind == ShaderKind::Ring)
+    {
+        // Without "_Angle" the ring is drawn whole (its background); "_Source" is the ring's centre.
+        const MaterialProperty* angle = FindProperty(_Material, "_Angle");
+        const MaterialProperty* source = FindProperty(_Material, "_Source");
+        _Program.Set(Uniform::Angle, angle ? angle->value.x : c_FullRingAngle);
+        const Vector4 o = source ? source->value : Vector4{0, 0, 0, 0};
+        _Program.Set(Uniform::Source, o.x, o.y, o.z, o.w);
+    }
 }
 
 void GLScene::DrawItems(const FrameCamera& _Camera, const std::vector<uint32_t>& _Order, const GLProgram* _Override,

@@ -27,6 +27,7 @@ enum class ShaderKind
     Sky,
     Shadow,
     Normals,
+    Ring,
     Count,
 };
 

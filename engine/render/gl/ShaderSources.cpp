@@ -172,6 +172,29 @@ void main()
 }
 )";
 
+const char* const RingBody = R"(
+uniform float u_Angle;
+uniform vec4 u_Source;
+out vec4 o_Color;
+void main()
+{
+    vec2 d = v_WorldPos.xz - u_Source.xz;
+    float bearing = atan(d.x, d.y);
+    if (bearing < 0.0)
+        bearing += 6.2831853;
+    // A pixel of smoothing on the arc's leading edge, measured from d so that the seam at +z stays sharp.
+    float w = max(length(fwidth(d)) / max(length(d), 1e-4), 1e-4);
+    float shown = 1.0 - smoothstep(u_Angle - w, u_Angle + w, bearing);
+    if (u_Angle <= 0.0)
+        shown = 0.0;
+    vec4 albedo = u_Color * texture(u_MainTex, v_UV) * v_Color;
+    if (albedo.a * shown <= 0.0)
+        discard;
+    o_Color = vec4(ApplyFog(albedo.rgb + u_Emission.rgb), albedo.a * shown);
+}
+)";
+
+std::string RingFragment() { return std::string(SurfaceCommon) + RingBody; }
 std::string ToonFragment() { return std::string(SurfaceCommon) + ToonBody; }
 std::string UnlitFragment() { return std::string(SurfaceCommon) + UnlitBody; }
 std::string NormalsFragment() { return std::string(SurfaceCommon) + NormalsBody; }

@@ -11,6 +11,9 @@ std::string UnlitFragment();
 std::string TransparentFragment();
 std::string ShadowFragment();
 std::string SkyMeshFragment();
+// A progress ring around a point: the part of the mesh whose bearing around u_Source (on the ground
+// plane, clockwise from +z seen from above) is below u_Angle radians, in the material's colour.
+std::string RingFragment();
 // The replacement shader "Normals": view-space normals as colour.
 std::string NormalsFragment();
 // Camera-facing particle quads, one instance a particle.
