@@ -1,6 +1,14 @@
 #include "showcase/ShowcaseComponents.h"
 
 #include "characters/VisualJoystick.h"
+#include "collection/Collectible.h"
+#include "collection/Collector.h"
+#include "collection/XPCircle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "titan/Shockwaves2.h"
 #include "core/FSMManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -67,4 +75,93 @@ Sequence ShowcaseWaveStarter::Blows()
             waves->CreateWave({p.x, 0.0f, p.y}, false);
         co_await Wait(m_Interval);
     }
+}
+
+void ShowcaseWalker::Update()
+{
+    Vector2 stick = m_Joystick ? m_Joystick->GetJoystickPosition() : Vector2{};
+    // Keys push at full speed; with the stick too, the stronger push wins along each axis.
+    const float keyX = (Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D) ? 1.0f : 0.0f) -
+                       (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) ? 1.0f : 0.0f);
+    const float keyZ = (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W) ? 1.0f : 0.0f) -
+                       (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S) ? 1.0f : 0.0f);
+    if (keyX != 0.0f)
+        stick.x = keyX;
+    if (keyZ != 0.0f)
+        stick.y = keyZ;
+    if (stick.sqrMagnitude() < 1e-4f)
+        return;
+    if (stick.sqrMagnitude() > 1.0f)
+        stick = stick.normalized();
+    // Screen up is the floor's +z.
+    const Vector3 move{stick.x, 0.0f, stick.y};
+    Vector3 next = transform().position() + move * (m_Speed * Time::deltaTime());
+    next.x = Mathf::Clamp(next.x, m_Min.x, m_Max.x);
+    next.z = Mathf::Clamp(next.z, m_Min.y, m_Max.y);
+    transform().SetPosition(next);
+    transform().SetRotation(Quaternion::LookRotation(move));
+}
+
+void ShowcasePickupSpout::Start()
+{
+    if (!m_Pickup)
+    {
+        Log::Error("ShowcasePickupSpout on \"" + gameObject().name() + "\": m_Pickup is empty, nothing is thrown");
+        return;
+    }
+    StartSequence(Bursts());
+}
+
+Sequence ShowcasePickupSpout::Bursts()
+{
+    for (;;)
+    {
+        const Vector3 from = transform().position();
+        for (int i = 0; i < m_BurstCount; ++i)
+        {
+            GameObject* copy = Instantiate(m_Pickup, from, Quaternion::identity());
+            if (!copy)
+                break;
+            if (Collectible* pickup = copy->GetComponent<Collectible>())
+                pickup->Throw(from);
+        }
+        co_await Wait(m_Interval);
+    }
+}
+
+void ShowcaseRingFeeder::Update()
+{
+    if (m_Collector && m_Ring)
+        m_Ring->SetProgression(m_Collector->GetCollectibleProgression());
+}
+
+void ShowcasePanelPulser::Start()
+{
+    if (!m_Panel)
+    {
+        Log::Error("ShowcasePanelPulser on \"" + gameObject().name() + "\": m_Panel is not set, no wave starts");
+        return;
+    }
+    StartSequence(Pulses());
+}
+
+Sequence ShowcasePanelPulser::Pulses()
+{
+    for (int count = 0;; ++count)
+    {
+        if (Shockwaves2* panel = m_Panel.get())
+        {
+            const Vector3 centre = panel->transform().position();
+            const Vector3 offset{Random::Range(-1.0f, 1.0f) * panel->m_Size.x * m_Spread, 0.0f,
+                                 Random::Range(-1.0f, 1.0f) * panel->m_Size.y * m_Spread};
+            panel->CreateWave(centre + offset, count % 3 == 2);
+        }
+        co_await Wait(m_Interval);
+    }
+}
+
+void ShowcaseMatchStarter::Start()
+{
+    if (FSMManager* machine = FSMManager::Instance())
+        machine->ChangePhase(GamePhase::GAME);
 }

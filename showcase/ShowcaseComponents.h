@@ -1,12 +1,16 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Template.h"
 #include "ui/View.h"
 
 namespace CustomPackages
 {
 class VisualJoystick;
 }
+class Collector;
+class Shockwaves2;
+class XPCircle;
 
 // Small drivers that bring the showcase scene to life; the match itself uses none of them.
 
@@ -61,4 +65,67 @@ protected:
 
 private:
     Sequence Loop();
+};
+
+// The drivers of the lab scene, which shows the toolbox pieces the match leaves out.
+
+// Walks its object by the arrow keys, WASD and the joystick, kept inside a rectangle of the floor.
+class ShowcaseWalker : public Behaviour
+{
+public:
+    Ref<CustomPackages::VisualJoystick> m_Joystick;
+    float m_Speed = 6.0f;
+    Vector2 m_Min{-5.0f, -5.0f}; // the floor rectangle's low corner (x, z)
+    Vector2 m_Max{5.0f, 5.0f};   // and its high corner
+
+protected:
+    void Update() override;
+};
+
+// Throws a burst of pick-ups from its object every interval.
+class ShowcasePickupSpout : public Behaviour
+{
+public:
+    Template m_Pickup; // must carry a Collectible
+    int m_BurstCount = 3;
+    float m_Interval = 2.0f;
+
+protected:
+    void Start() override;
+
+private:
+    Sequence Bursts();
+};
+
+// Shows a collector's progress on its ring.
+class ShowcaseRingFeeder : public Behaviour
+{
+public:
+    Ref<Collector> m_Collector;
+    Ref<XPCircle> m_Ring;
+
+protected:
+    void Update() override;
+};
+
+// Starts a wave at a random point of a wave panel every interval; every third one is charged.
+class ShowcasePanelPulser : public Behaviour
+{
+public:
+    Ref<Shockwaves2> m_Panel;
+    float m_Interval = 1.0f;
+    float m_Spread = 0.35f; // share of the panel's size around its centre where waves start
+
+protected:
+    void Start() override;
+
+private:
+    Sequence Pulses();
+};
+
+// Puts the scene in the match phase once it is built, so that its services play.
+class ShowcaseMatchStarter : public Behaviour
+{
+protected:
+    void Start() override;
 };
