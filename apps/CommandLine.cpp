@@ -109,7 +109,7 @@ std::string AppHelpText(const std::string& _Program)
 {
     return "Usage: " + _Program + " [options]\n"
            "Shockwave Arena: dodge the titan's blows, shove the bots off, be the last one standing.\n\n"
-           "  --scene NAME        start in this scene (default Boot; others: Game, Showcase)\n"
+           "  --scene NAME        start in this scene (default Boot; others: Game, Showcase, Lab)\n"
            "  --seed N            seed the random generator (repeatable runs)\n"
            "  --data-dir DIR      keep saved progress in DIR instead of the user's data directory\n"
            "  --no-analytics      write no local analytics events\n"

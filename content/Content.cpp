@@ -13,4 +13,5 @@ void RegisterContent()
     SceneManager::Register("Game", 1, [](World& _World) { BuildGameScene(_World); });
     SceneManager::Register("Showcase", 2, BuildShowcaseScene);
     SceneManager::Register("ShowcaseBench", 3, BuildShowcaseBenchScene);
+    SceneManager::Register("Lab", 4, BuildLabScene);
 }

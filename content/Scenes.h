@@ -13,6 +13,8 @@ struct GameSceneSettings
 void BuildGameScene(World& _World, const GameSceneSettings& _Settings);
 void BuildShowcaseScene(World& _World);
 void BuildShowcaseBenchScene(World& _World);
+// The toolbox pieces the match does not use, each under its title.
+void BuildLabScene(World& _World);
 
 // Development switch: plays the match of the loaded game scene at once, skipping the menu.
 void SkipToMatch();
