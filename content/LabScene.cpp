@@ -79,7 +79,7 @@ void BuildCameraAndLight(World& _World)
     GameObject& sun = _World.CreateGameObject("Sun");
     sun.AddComponent<Light>().SetType(LightType::Directional);
     // Low and from the side, so that slopes and wave crests read from straight above.
-    sun.transform().SetRotation(Quaternion::Euler(50.0f, 60.0f, 0.0f));
+    sun.transform().SetRotation(Quaternion::Euler(40.0f, 100.0f, 0.0f));
 
     GameObject& floor = AddMeshObject(_World, "Floor", Primitives::Plane({60.0f, 60.0f}, 1, 1),
                                       Material::Create("Toon", c_Floor));
