@@ -60,14 +60,6 @@ const Color c_UnitColor = Color::FromBytes(0, 114, 178);
 
 float HalfViewHeight() { return c_CameraHeight * std::tan(c_FieldOfView * 0.5f * 3.1415927f / 180.0f); }
 
-GameObject& AddMeshObject(World& _World, const std::string& _Name, const MeshPtr& _Mesh, const MaterialPtr& _Material,
-                          Transform* _Parent = nullptr)
-{
-    GameObject& go = _World.CreateGameObject(_Name, _Parent);
-    AddMesh(go, _Mesh, _Material);
-    return go;
-}
-
 void BuildCameraAndLight(World& _World)
 {
     GameObject& camera = _World.CreateGameObject("Main Camera");

@@ -19,3 +19,11 @@ MeshRenderer& AddMesh(GameObject& _Object, const MeshPtr& _Mesh, const MaterialP
     renderer.SetSharedMaterial(_Material);
     return renderer;
 }
+
+GameObject& AddMeshObject(World& _World, const std::string& _Name, const MeshPtr& _Mesh, const MaterialPtr& _Material,
+                          Transform* _Parent)
+{
+    GameObject& go = _World.CreateGameObject(_Name, _Parent);
+    AddMesh(go, _Mesh, _Material);
+    return go;
+}

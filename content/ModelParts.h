@@ -4,6 +4,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
+#include <string>
+
 class GameObject;
 class MeshRenderer;
 class Transform;
@@ -13,3 +15,6 @@ class World;
 GameObject& Piece(World& _World, const char* _Name, Transform& _Parent, Vector3 _LocalPosition = {});
 // Draws _Mesh with _Material on the object.
 MeshRenderer& AddMesh(GameObject& _Object, const MeshPtr& _Mesh, const MaterialPtr& _Material);
+// A new object (a root, or a child of _Parent where it stands) that draws _Mesh with _Material.
+GameObject& AddMeshObject(World& _World, const std::string& _Name, const MeshPtr& _Mesh, const MaterialPtr& _Material,
+                          Transform* _Parent = nullptr);

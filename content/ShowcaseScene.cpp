@@ -46,14 +46,6 @@ constexpr float c_ArenaRadius = 13.0f;
 constexpr float c_HexRadius = 0.6f;
 constexpr float c_TileDepth = 0.9f;
 
-GameObject& AddMeshObject(World& _World, const std::string& _Name, const MeshPtr& _Mesh, const MaterialPtr& _Material,
-                          Transform* _Parent = nullptr)
-{
-    GameObject& go = _World.CreateGameObject(_Name, _Parent);
-    AddMesh(go, _Mesh, _Material);
-    return go;
-}
-
 void BuildCameraAndLight(World& _World)
 {
     GameObject& camera = _World.CreateGameObject("Main Camera");

@@ -64,18 +64,12 @@ void Shockwave::CreateWave(Vector3 _Position, bool _IsCharged)
                    "; the wave is not created");
         return;
     }
-    Wave* wave = nullptr;
-    if (static_cast<int>(m_Waves.size()) < c_MaxWaveCount)
-        wave = &m_Waves.emplace_back();
-    else
-        wave = &m_Waves[static_cast<size_t>(m_WaveIndex)];
-    wave->m_Position = transform().InverseTransformPoint(_Position);
-    wave->m_GlobalPosition = _Position;
-    wave->m_Radius = 0.0f;
-    wave->m_Time = Time::time();
-    wave->m_Data = data;
-    // Advances at every creation, so after ten waves it is back at slot 0.
-    m_WaveIndex = (m_WaveIndex + 1) % c_MaxWaveCount;
+    Wave& wave = TakeWaveSlot(m_Waves, m_WaveIndex, c_MaxWaveCount);
+    wave.m_Position = transform().InverseTransformPoint(_Position);
+    wave.m_GlobalPosition = _Position;
+    wave.m_Radius = 0.0f;
+    wave.m_Time = Time::time();
+    wave.m_Data = data;
 }
 
 bool Shockwave::IsPositionInside(Vector3 _Position) const
@@ -217,21 +211,7 @@ bool Shockwave::IsPositionInWave(Vector3 _Position, const Wave& _Wave) const
 
 bool Shockwave::GetNearestWavePosition(Vector3 _From, Vector3& _Position, float& _Distance) const
 {
-    if (m_Waves.empty())
-        return false;
-    _Distance = FLT_MAX;
-    for (const Wave& wave : m_Waves)
-    {
-        const Vector3 u = (_From - wave.m_GlobalPosition).normalized();
-        const Vector3 q = wave.m_GlobalPosition + u * wave.m_Radius;
-        const float distance = (q - _From).magnitude();
-        if (distance < _Distance)
-        {
-            _Distance = distance;
-            _Position = q;
-        }
-    }
-    return true;
+    return NearestCrest(m_Waves, [](const Wave& _Wave) { return _Wave.m_GlobalPosition; }, _From, _Position, _Distance);
 }
 
 bool Shockwave::GetNearestWavePosition(Vector3 _From, Vector3& _Position, float& _Distance,

@@ -68,17 +68,11 @@ void Shockwaves2::CreateWave(Vector3 _Position, bool _IsCharged)
         Log::Error("Shockwaves2 '" + gameObject().name() + "': no " + field + "; the wave is not created");
         return;
     }
-    Wave* wave = nullptr;
-    if (static_cast<int>(m_Waves.size()) < c_MaxWaveCount)
-        wave = &m_Waves.emplace_back();
-    else
-        wave = &m_Waves[static_cast<size_t>(m_WaveIndex)];
-    wave->m_Position = transform().InverseTransformPoint(_Position);
-    wave->m_Radius = 0.0f;
-    wave->m_Time = Time::time();
-    wave->m_Data = data;
-    // Advances at every creation, so after ten waves it is back at slot 0.
-    m_WaveIndex = (m_WaveIndex + 1) % c_MaxWaveCount;
+    Wave& wave = TakeWaveSlot(m_Waves, m_WaveIndex, c_MaxWaveCount);
+    wave.m_Position = transform().InverseTransformPoint(_Position);
+    wave.m_Radius = 0.0f;
+    wave.m_Time = Time::time();
+    wave.m_Data = data;
 }
 
 void Shockwaves2::Update() { Step(Time::deltaTime()); }
@@ -192,22 +186,8 @@ bool Shockwaves2::IsPositionInWave(Vector3 _Local, const Wave& _Wave) const
 
 bool Shockwaves2::GetNearestWavePosition(Vector3 _From, Vector3& _Position, float& _Distance) const
 {
-    if (m_Waves.empty())
-        return false;
-    const Vector3 from = transform().InverseTransformPoint(_From);
-    _Distance = FLT_MAX;
-    for (const Wave& wave : m_Waves)
-    {
-        const Vector3 u = (from - wave.m_Position).normalized();
-        const Vector3 q = wave.m_Position + u * wave.m_Radius;
-        const float distance = (q - from).magnitude();
-        if (distance < _Distance)
-        {
-            _Distance = distance;
-            _Position = q;
-        }
-    }
-    return true;
+    return NearestCrest(m_Waves, [](const Wave& _Wave) { return _Wave.m_Position; },
+                        transform().InverseTransformPoint(_From), _Position, _Distance);
 }
 
 bool Shockwaves2::GetNearestWavePosition(Vector3 _From, Vector3& _Position, float& _Distance,

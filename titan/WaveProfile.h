@@ -4,8 +4,13 @@
 #include "engine/core/Vector.h"
 #include "titan/ShockwaveData.h"
 
-// The ring's cross-section as the wave tiles and the ground wave mesh lift their vertices: what a wave
-// looks like at one moment, worked out once per mesh refresh, then asked for the lift at each point.
+#include <cfloat>
+#include <vector>
+
+// What the wave tiles and the ground wave mesh share about their rings.
+
+// The ring's cross-section as both lift their vertices: what a wave looks like at one moment, worked out
+// once per mesh refresh, then asked for the lift at each point.
 struct WaveProfile
 {
     Vector3 center;    // the wave's centre, in the coordinates of the points asked about
@@ -62,3 +67,36 @@ struct WaveProfile
         return true;
     }
 };
+
+// The slot of a new wave in a list of at most _Max: a fresh one while there is room, then the slots in turn
+// from the first, so the oldest wave gives way. _NextSlot advances at every creation.
+template <class Wave>
+Wave& TakeWaveSlot(std::vector<Wave>& _Waves, int& _NextSlot, int _Max)
+{
+    Wave& wave = static_cast<int>(_Waves.size()) < _Max ? _Waves.emplace_back() : _Waves[static_cast<size_t>(_NextSlot)];
+    _NextSlot = (_NextSlot + 1) % _Max;
+    return wave;
+}
+
+// Of the waves' crests (each a circle of its m_Radius round _CentreOf(wave)), the point nearest _From and
+// its distance; false, with both untouched, when there is no wave. The first of equally near crests wins.
+template <class Wave, class CentreOf>
+bool NearestCrest(const std::vector<Wave>& _Waves, CentreOf _CentreOf, Vector3 _From, Vector3& _Position,
+                  float& _Distance)
+{
+    if (_Waves.empty())
+        return false;
+    _Distance = FLT_MAX;
+    for (const Wave& wave : _Waves)
+    {
+        const Vector3 centre = _CentreOf(wave);
+        const Vector3 q = centre + (_From - centre).normalized() * wave.m_Radius;
+        const float distance = (q - _From).magnitude();
+        if (distance < _Distance)
+        {
+            _Distance = distance;
+            _Position = q;
+        }
+    }
+    return true;
+}
