@@ -1,3 +1,4 @@
+#include "bench/BenchWaveData.h"
 #include "content/WaveManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/headless/HeadlessDriver.h"
@@ -16,20 +17,6 @@ namespace
 {
 constexpr int c_GridSide = 100; // vertices a side: 10,000 in all
 constexpr float c_Spacing = 0.3f; // a 29.7-unit tile, about an arena across
-
-ShockwaveDataPtr BenchData()
-{
-    auto data = std::make_shared<ShockwaveData>();
-    data->m_Speed = 7.0f;
-    data->m_HeightRange = {0.35f, 0.8f};
-    data->m_EndRange = {11.0f, 18.0f};
-    data->m_MaxHeightDuration = 0.6f;
-    data->m_Radius = 2.0f;
-    data->m_AOERadius = 2.5f;
-    data->m_StartCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
-    data->m_EndCurve = AnimationCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {0.6f, 0.85f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
-    return data;
-}
 
 MeshPtr BenchGrid()
 {
@@ -53,7 +40,7 @@ struct WaveTileScene
         tile = &go.AddComponent<Shockwave>();
         const float side = (c_GridSide - 1) * c_Spacing;
         tile->m_Size = {side, side};
-        tile->m_NormalData = BenchData();
+        tile->m_NormalData = BenchWaveData();
         tile->SetIsPlaying(true);
         for (int i = 0; i < Shockwave::c_MaxWaveCount; ++i)
         {

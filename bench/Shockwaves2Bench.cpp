@@ -1,3 +1,4 @@
+#include "bench/BenchWaveData.h"
 #include "engine/core/GameObject.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/render/Primitives.h"
@@ -11,20 +12,6 @@
 namespace
 {
 constexpr float c_CellSize = 0.3f;
-
-ShockwaveDataPtr BenchData()
-{
-    auto data = std::make_shared<ShockwaveData>();
-    data->m_Speed = 7.0f;
-    data->m_HeightRange = {0.35f, 0.8f};
-    data->m_EndRange = {11.0f, 18.0f};
-    data->m_MaxHeightDuration = 0.6f;
-    data->m_Radius = 2.0f;
-    data->m_AOERadius = 2.5f;
-    data->m_StartCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
-    data->m_EndCurve = AnimationCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {0.6f, 0.85f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
-    return data;
-}
 
 // A panel of _Side × _Side vertices, one cell size apart, with ten live waves of assorted radii spread
 // over it the same way whatever its size.
@@ -46,7 +33,7 @@ struct PanelScene
         panel->m_Size = {side, side};
         panel->m_CellSize = c_CellSize;
         panel->m_MeshFilter = &filter;
-        panel->m_NormalData = BenchData();
+        panel->m_NormalData = BenchWaveData();
         panel->m_BorderXPlus = true;
         panel->m_BorderZMinus = true;
         world.EndBuild();
