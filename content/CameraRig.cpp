@@ -76,9 +76,15 @@ GameObject& BuildCameraRig(World& _World)
     rig.m_KillCurrencyBlaster = &AddBlaster(_World, go.transform(), "KillBlaster", c_KillBlastDepth, 2.5f);
     rig.m_EndCurrencyBlaster = &AddBlaster(_World, go.transform(), "EndBlaster", c_EndBlastDepth, 2.0f);
 
+    BuildSun(_World);
+    return go;
+}
+
+GameObject& BuildSun(World& _World)
+{
     GameObject& sun = _World.CreateGameObject("Sun");
     sun.AddComponent<Light>().SetType(LightType::Directional);
     // Warm light from the upper left.
     sun.transform().SetRotation(Quaternion::Euler(55.0f, 35.0f, 0.0f));
-    return go;
+    return sun;
 }

@@ -1,11 +1,8 @@
 #include "content/ShopIcons.h"
 
+#include "content/CameraRig.h"
 #include "content/ShopArt.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Quaternion.h"
-#include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/render/Light.h"
 #include "shop/Preview3D.h"
 
 namespace
@@ -16,9 +13,7 @@ constexpr int c_IconSize = 256;
 Preview3D& SpawnShopIconShots(World& _World, const std::string& _Folder)
 {
     // The arena's sun, so the icons are shaded as the characters are.
-    GameObject& sun = _World.CreateGameObject("Sun");
-    sun.AddComponent<Light>().SetType(LightType::Directional);
-    sun.transform().SetRotation(Quaternion::Euler(55.0f, 35.0f, 0.0f));
+    BuildSun(_World);
 
     return Preview3D::Spawn(_World, [&](Preview3D& _Tool) {
         _Tool.m_Anchor = Preview3D::SnapAnchor::PIVOT;

@@ -1,4 +1,5 @@
 #include "characters/VisualJoystick.h"
+#include "content/CameraRig.h"
 #include "content/ModelParts.h"
 #include "content/Scenes.h"
 #include "content/WaveManager.h"
@@ -14,7 +15,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
@@ -56,10 +56,7 @@ void BuildCameraAndLight(World& _World)
     camera.transform().SetPosition({0.0f, 34.0f, -26.0f});
     camera.transform().LookAt(Vector3{0.0f, 0.0f, -1.0f});
 
-    GameObject& sun = _World.CreateGameObject("Sun");
-    sun.AddComponent<Light>().SetType(LightType::Directional);
-    // Warm light from the upper left, as the art direction asks.
-    sun.transform().SetRotation(Quaternion::Euler(55.0f, 35.0f, 0.0f));
+    BuildSun(_World);
 }
 
 // Every tile has a collider on the "Tile" layer, and the floor's tops are baked into the navigation mesh,
