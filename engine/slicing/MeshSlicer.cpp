@@ -96,21 +96,34 @@ private:
     std::vector<Vector3> m_Positions;
 };
 
+// A part's vertex data, triangles per sub-mesh.
+struct PartData
+{
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uv;
+    std::vector<Color> colors;
+    std::vector<std::vector<int>> triangles;
+};
+
+void MergeFlatFaces(PartData& _Part, float _Snap);
+
 // One part being built: vertices made on demand from cut points, triangles per sub-mesh, and the
 // directed edges its faces leave on the plane (what the cap must close).
 class PartBuilder
 {
 public:
     PartBuilder(const Source& _Source, PlanePoints& _PlanePoints, int _SubMeshCount)
-        : m_Source(_Source), m_PlanePoints(_PlanePoints), m_Triangles(static_cast<size_t>(_SubMeshCount))
+        : m_Source(_Source), m_PlanePoints(_PlanePoints)
     {
+        m_Data.triangles.resize(static_cast<size_t>(_SubMeshCount));
     }
 
     void AddPolygon(const PointKey* _Keys, int _Count, int _SubMesh)
     {
         for (int k = 1; k + 1 < _Count; ++k)
         {
-            std::vector<int>& out = m_Triangles[static_cast<size_t>(_SubMesh)];
+            std::vector<int>& out = m_Data.triangles[static_cast<size_t>(_SubMesh)];
             out.push_back(Vertex(_Keys[0]));
             out.push_back(Vertex(_Keys[k]));
             out.push_back(Vertex(_Keys[k + 1]));
@@ -144,43 +157,45 @@ public:
     void AddCapTriangles(const std::vector<Vector3>& _Points, const std::vector<int>& _Triangles, Vector3 _Normal,
                          Vector3 _U, Vector3 _V, int _SubMesh)
     {
-        if (static_cast<int>(m_Triangles.size()) <= _SubMesh)
-            m_Triangles.resize(static_cast<size_t>(_SubMesh) + 1);
-        const int first = static_cast<int>(m_Positions.size());
+        if (static_cast<int>(m_Data.triangles.size()) <= _SubMesh)
+            m_Data.triangles.resize(static_cast<size_t>(_SubMesh) + 1);
+        const int first = static_cast<int>(m_Data.positions.size());
         for (const Vector3& p : _Points)
         {
-            m_Positions.push_back(p);
-            m_Normals.push_back(_Normal);
-            m_Uv.push_back({Vector3::Dot(p, _U), Vector3::Dot(p, _V)});
-            m_Colors.push_back(Color::white());
+            m_Data.positions.push_back(p);
+            m_Data.normals.push_back(_Normal);
+            m_Data.uv.push_back({Vector3::Dot(p, _U), Vector3::Dot(p, _V)});
+            m_Data.colors.push_back(Color::white());
         }
-        std::vector<int>& out = m_Triangles[static_cast<size_t>(_SubMesh)];
+        std::vector<int>& out = m_Data.triangles[static_cast<size_t>(_SubMesh)];
         for (int index : _Triangles)
             out.push_back(first + index);
     }
 
-    bool empty() const { return m_Positions.empty(); }
+    bool empty() const { return m_Data.positions.empty(); }
 
-    MeshHalf Build(const std::string& _Name) const
+    MeshHalf Build(const std::string& _Name, float _Snap)
     {
+        // Repeated cuts split faces again and again; merged back, a cell of a floor stays a box.
+        MergeFlatFaces(m_Data, _Snap);
         MeshHalf half;
-        Bounds bounds = Bounds::FromMinMax(m_Positions.front(), m_Positions.front());
-        for (const Vector3& p : m_Positions)
+        Bounds bounds = Bounds::FromMinMax(m_Data.positions.front(), m_Data.positions.front());
+        for (const Vector3& p : m_Data.positions)
             bounds.Encapsulate(p);
         half.center = bounds.center;
-        std::vector<Vector3> local(m_Positions.size());
+        std::vector<Vector3> local(m_Data.positions.size());
         for (size_t i = 0; i < local.size(); ++i)
-            local[i] = m_Positions[i] - half.center;
+            local[i] = m_Data.positions[i] - half.center;
         half.mesh = Mesh::Create(_Name);
         half.mesh->SetVertices(local);
         if (m_Source.hasNormals)
-            half.mesh->SetNormals(m_Normals);
+            half.mesh->SetNormals(m_Data.normals);
         if (m_Source.hasUv)
-            half.mesh->SetUVs(m_Uv);
+            half.mesh->SetUVs(m_Data.uv);
         if (m_Source.hasColors)
-            half.mesh->SetColors(m_Colors);
-        for (size_t s = 0; s < m_Triangles.size(); ++s)
-            half.mesh->SetTriangles(m_Triangles[s], static_cast<int>(s));
+            half.mesh->SetColors(m_Data.colors);
+        for (size_t s = 0; s < m_Data.triangles.size(); ++s)
+            half.mesh->SetTriangles(m_Data.triangles[s], static_cast<int>(s));
         if (!m_Source.hasNormals)
             half.mesh->RecalculateNormals();
         half.mesh->RecalculateBounds();
@@ -193,19 +208,20 @@ private:
         const auto found = m_Remap.find(_K);
         if (found != m_Remap.end())
             return found->second;
-        const int index = static_cast<int>(m_Positions.size());
+        const int index = static_cast<int>(m_Data.positions.size());
         m_Remap.emplace(_K, index);
         const size_t a = static_cast<size_t>(KeyFirst(_K));
         const size_t b = static_cast<size_t>(KeySecond(_K));
         const float t = a == b ? 0.0f : m_Source.EdgeWeight(_K);
         const Mesh& mesh = m_Source.mesh;
         // Placed from the welded ends, so every face's copy of a cut point lands on the same spot.
-        m_Positions.push_back(m_Source.Position(m_Source.Welded(_K)));
-        m_Normals.push_back(m_Source.hasNormals
-                                ? Vector3::Lerp(mesh.normals()[a], mesh.normals()[b], t).normalized()
-                                : Vector3::up());
-        m_Uv.push_back(m_Source.hasUv ? Vector2::Lerp(mesh.uv()[a], mesh.uv()[b], t) : Vector2{});
-        m_Colors.push_back(m_Source.hasColors ? Color::Lerp(mesh.colors()[a], mesh.colors()[b], t) : Color::white());
+        m_Data.positions.push_back(m_Source.Position(m_Source.Welded(_K)));
+        m_Data.normals.push_back(m_Source.hasNormals
+                                     ? Vector3::Lerp(mesh.normals()[a], mesh.normals()[b], t).normalized()
+                                     : Vector3::up());
+        m_Data.uv.push_back(m_Source.hasUv ? Vector2::Lerp(mesh.uv()[a], mesh.uv()[b], t) : Vector2{});
+        m_Data.colors.push_back(m_Source.hasColors ? Color::Lerp(mesh.colors()[a], mesh.colors()[b], t)
+                                                   : Color::white());
         return index;
     }
 
@@ -224,11 +240,7 @@ private:
     const Source& m_Source;
     PlanePoints& m_PlanePoints;
     std::unordered_map<PointKey, int> m_Remap;
-    std::vector<Vector3> m_Positions;
-    std::vector<Vector3> m_Normals;
-    std::vector<Vector2> m_Uv;
-    std::vector<Color> m_Colors;
-    std::vector<std::vector<int>> m_Triangles;
+    PartData m_Data;
     std::map<std::pair<int, int>, int> m_PlaneEdges;
 };
 
@@ -387,6 +399,132 @@ void AddCaps(PartBuilder& _Part, const Source& _Source, const PlanePoints& _Poin
     }
 }
 
+using Cell = std::tuple<long long, long long, long long>;
+
+Cell CellOf(Vector3 _P, float _Snap)
+{
+    return {std::llround(_P.x / _Snap), std::llround(_P.y / _Snap), std::llround(_P.z / _Snap)};
+}
+
+// One group of faces of a sub-mesh lying in one plane, laid out again from its outline with as few
+// triangles as it needs, corners along straight sides dropped. False when the group is not one simple
+// outline (then it stays as it is).
+bool MergeGroup(const PartData& _Part, const std::vector<int>& _Triangles, const std::vector<size_t>& _Group,
+                const std::vector<int>& _Weld, Vector3 _Normal, std::vector<int>& _Out)
+{
+    std::map<std::pair<int, int>, int> edges;
+    std::unordered_map<int, int> corner; // welded id -> a vertex of the group there
+    for (const size_t t : _Group)
+        for (size_t k = 0; k < 3; ++k)
+        {
+            const int va = _Triangles[t + k];
+            const int vb = _Triangles[t + (k + 1) % 3];
+            const int a = _Weld[static_cast<size_t>(va)], b = _Weld[static_cast<size_t>(vb)];
+            corner.emplace(a, va);
+            const auto reverse = edges.find({b, a});
+            if (reverse != edges.end())
+            {
+                if (--reverse->second == 0)
+                    edges.erase(reverse);
+            }
+            else
+                ++edges[{a, b}];
+        }
+    std::vector<std::pair<int, int>> open;
+    for (const auto& [edge, count] : edges)
+        for (int i = 0; i < count; ++i)
+            open.push_back(edge);
+    std::vector<std::vector<int>> loops;
+    if (!ChainLoops(open, loops) || loops.size() != 1)
+        return false;
+    const Vector3 u = (std::fabs(_Normal.x) < 0.9f ? Vector3::Cross(_Normal, Vector3::right())
+                                                   : Vector3::Cross(_Normal, Vector3::up())).normalized();
+    const Vector3 v = Vector3::Cross(_Normal, u);
+    std::vector<int> outline;
+    std::vector<Vector2> flat;
+    const std::vector<int>& loop = loops.front();
+    for (size_t i = 0; i < loop.size(); ++i)
+    {
+        const auto at = [&](size_t _I) {
+            const Vector3 p = _Part.positions[static_cast<size_t>(corner.at(loop[_I % loop.size()]))];
+            return Vector2{Vector3::Dot(p, u), Vector3::Dot(p, v)};
+        };
+        const Vector2 prev = at(i + loop.size() - 1), here = at(i), next = at(i + 1);
+        const Vector2 in = here - prev, out = next - here;
+        if (std::fabs(Cross2(in, out)) <= 1e-5f * in.magnitude() * out.magnitude())
+            continue;
+        outline.push_back(corner.at(loop[i]));
+        flat.push_back(here);
+    }
+    if (flat.size() < 3 || SignedArea(flat) <= 0.0f)
+        return false;
+    std::vector<int> triangles;
+    if (!Triangulate(flat, 0.0f, triangles))
+        return false;
+    for (const int index : triangles)
+        _Out.push_back(outline[static_cast<size_t>(index)]);
+    return true;
+}
+
+void MergeFlatFaces(PartData& _Part, float _Snap)
+{
+    std::vector<int> weld(_Part.positions.size());
+    std::map<Cell, int> cells;
+    for (size_t i = 0; i < weld.size(); ++i)
+        weld[i] = cells.emplace(CellOf(_Part.positions[i], _Snap), static_cast<int>(cells.size())).first->second;
+
+    PartData merged;
+    merged.triangles.resize(_Part.triangles.size());
+    std::vector<int> remap(_Part.positions.size(), -1);
+    const auto keep = [&](int _V) {
+        int& index = remap[static_cast<size_t>(_V)];
+        if (index < 0)
+        {
+            index = static_cast<int>(merged.positions.size());
+            merged.positions.push_back(_Part.positions[static_cast<size_t>(_V)]);
+            merged.normals.push_back(_Part.normals[static_cast<size_t>(_V)]);
+            merged.uv.push_back(_Part.uv[static_cast<size_t>(_V)]);
+            merged.colors.push_back(_Part.colors[static_cast<size_t>(_V)]);
+        }
+        return index;
+    };
+    for (size_t s = 0; s < _Part.triangles.size(); ++s)
+    {
+        const std::vector<int>& triangles = _Part.triangles[s];
+        // Faces grouped by plane: the normal to four places and the offset to the weld distance.
+        std::map<std::tuple<long long, long long, long long, long long>, std::vector<size_t>> groups;
+        std::map<std::tuple<long long, long long, long long, long long>, Vector3> normals;
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        {
+            const Vector3 a = _Part.positions[static_cast<size_t>(triangles[t])];
+            const Vector3 cross = Vector3::Cross(_Part.positions[static_cast<size_t>(triangles[t + 1])] - a,
+                                                 _Part.positions[static_cast<size_t>(triangles[t + 2])] - a);
+            if (cross.magnitude() <= _Snap * _Snap)
+                continue; // a sliver with no area
+            const Vector3 normal = cross.normalized();
+            const auto key = std::make_tuple(std::llround(normal.x * 1e4f), std::llround(normal.y * 1e4f),
+                                             std::llround(normal.z * 1e4f), std::llround(Vector3::Dot(normal, a) / _Snap));
+            groups[key].push_back(t);
+            normals.emplace(key, normal);
+        }
+        std::vector<int>& out = merged.triangles[s];
+        for (const auto& [key, group] : groups)
+        {
+            std::vector<int> laidOut;
+            if (group.size() > 1 && MergeGroup(_Part, triangles, group, weld, normals.at(key), laidOut))
+            {
+                for (const int v : laidOut)
+                    out.push_back(keep(v));
+                continue;
+            }
+            for (const size_t t : group)
+                for (size_t k = 0; k < 3; ++k)
+                    out.push_back(keep(triangles[t + k]));
+        }
+    }
+    _Part = std::move(merged);
+}
+
 // Clips one triangle to one side (_Sign -1: negative, +1: positive); the polygon has at most 4 corners.
 int ClipTriangle(const Source& _Source, const int* _Tri, float _Sign, PointKey* _Out)
 {
@@ -475,8 +613,8 @@ SliceOutcome SliceMesh(const Mesh& _Mesh, const Plane& _Plane, MeshHalves& _Out,
     AddCaps(positive, source, planePoints, -_Plane.normal, _CapSubMesh, scale);
     if (negative.empty() || positive.empty())
         return SliceOutcome::OneSide;
-    _Out.negative = negative.Build(_Mesh.name());
-    _Out.positive = positive.Build(_Mesh.name());
+    _Out.negative = negative.Build(_Mesh.name(), snap);
+    _Out.positive = positive.Build(_Mesh.name(), snap);
     return SliceOutcome::Cut;
 }
 

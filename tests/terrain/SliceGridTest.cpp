@@ -75,6 +75,7 @@ TEST(SliceGrid, CutsTheFloorIntoCellsCentredOnThemselves)
         EXPECT_NEAR(mesh->bounds().size().x, 5.0f, 1e-3f);
         EXPECT_TRUE(IsClosedMesh(*mesh));
         EXPECT_TRUE(IsConvexMesh(*mesh));
+        EXPECT_EQ(mesh->triangleCount(), 12) << "a cell of a box floor is a box, however many cuts made it";
         volume += MeshVolume(*mesh);
         const MeshCollider* collider = piece->gameObject().GetComponent<MeshCollider>();
         ASSERT_TRUE(collider);
