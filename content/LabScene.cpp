@@ -4,12 +4,14 @@
 #include "collection/Squad.h"
 #include "collection/SquadUnit.h"
 #include "collection/XPCircle.h"
+#include "content/HazardTemplates.h"
 #include "content/InterfaceParts.h"
 #include "content/ModelParts.h"
 #include "content/Scenes.h"
 #include "core/FSMManager.h"
 #include "showcase/ShowcaseComponents.h"
 #include "terrain/Face.h"
+#include "terrain/SliceGrid.h"
 #include "terrain/GenerateShape.h"
 #include "terrain/MeshCreator.h"
 #include "terrain/PointGeneratorCircle.h"
@@ -27,6 +29,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
+#include "engine/slicing/Slicer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -57,6 +60,10 @@ const Color c_MarkerColor = Color::FromBytes(0, 158, 115);
 const Color c_MeshColor = Color::FromBytes(204, 121, 167);
 const Color c_WaveColor = Color::FromBytes(250, 140, 85);
 const Color c_UnitColor = Color::FromBytes(0, 114, 178);
+const Color c_TileLight = Color::FromBytes(214, 190, 150);
+const Color c_TileDark = Color::FromBytes(176, 150, 112);
+const Color c_TileSide = Color::FromBytes(120, 96, 70);
+const Color c_Pit = Color::FromBytes(52, 40, 34);
 
 float HalfViewHeight() { return c_CameraHeight * std::tan(c_FieldOfView * 0.5f * 3.1415927f / 180.0f); }
 
@@ -288,7 +295,7 @@ Template SquadUnitTemplate()
 void BuildWalker(World& _World, Transform& _Canvas, CustomPackages::VisualJoystick& _Joystick)
 {
     GameObject& walker = _World.CreateGameObject("Walker");
-    walker.transform().SetPosition({0.5f, 0.0f, -10.0f});
+    walker.transform().SetPosition({-6.0f, 0.0f, -9.5f});
     static const MeshPtr body = Primitives::Capsule(0.42f, 1.5f, 10, 3);
     static const MeshPtr visor = Primitives::Box({0.5f, 0.16f, 0.14f}, 0.04f);
     GameObject& bodyObject =
@@ -302,7 +309,7 @@ void BuildWalker(World& _World, Transform& _Canvas, CustomPackages::VisualJoysti
     ShowcaseWalker& steering = walker.AddComponent<ShowcaseWalker>();
     steering.m_Joystick = &_Joystick;
     steering.m_Min = {-9.0f, -16.0f};
-    steering.m_Max = {9.0f, -5.5f};
+    steering.m_Max = {-0.8f, -5.5f};
 
     Squad& squad = walker.AddComponent<Squad>();
     squad.m_SquadUnit = SquadUnitTemplate();
@@ -334,13 +341,54 @@ void BuildWalker(World& _World, Transform& _Canvas, CustomPackages::VisualJoysti
 
     GameObject& spout = AddMeshObject(_World, "PickupSpout", Primitives::Cylinder(0.5f, 0.3f, 16),
                                       Material::Create("Toon", c_SecondaryColor));
-    spout.transform().SetPosition({3.5f, 0.15f, -10.0f});
+    spout.transform().SetPosition({-2.4f, 0.15f, -9.5f});
     ShowcasePickupSpout& thrower = spout.AddComponent<ShowcasePickupSpout>();
     thrower.m_Pickup = PickupTemplate();
     thrower.m_BurstCount = 3;
     thrower.m_Interval = 2.0f;
 
-    AddTitle(_World, _Canvas, "SQUAD, PICK-UPS AND RING", 0.0f, -4.6f);
+    AddTitle(_World, _Canvas, "SQUAD AND PICK-UPS", -4.7f, -4.6f);
+}
+// A floor slab that the slice tool cuts into 1 m cells as the scene starts; the cells then become
+// tiles, and meteors break them (each grows back after its repop delay).
+void BuildSlicedFloor(World& _World, Transform& _Canvas)
+{
+    const Vector3 center{4.9f, 0.0f, -11.0f};
+    const Vector3 size{8.0f, 0.6f, 9.0f};
+    GameObject& floor = AddMeshObject(_World, "SlicedFloor", Primitives::Box(size), Material::Create("Toon", c_TileLight));
+    // Standing on the scene's ground, so the pit below shows through the seams and holes.
+    floor.transform().SetPosition(center + Vector3{0.0f, size.y * 0.5f, 0.0f});
+    Slicer& slicer = floor.AddComponent<Slicer>();
+    slicer.m_CapMaterial = Material::Create("Toon", c_TileSide);
+
+    // A dark pit under the slab, so that the seams between the cells and the holes of broken tiles read.
+    GameObject& pit = AddMeshObject(_World, "FloorPit", Primitives::Box({size.x + 0.3f, 0.04f, size.z + 0.3f}),
+                                    Material::Create("Toon", c_Pit));
+    pit.transform().SetPosition(center);
+
+    GameObject& pieces = _World.CreateGameObject("FloorPieces");
+    GameObject& tool = _World.CreateGameObject("SliceTool");
+    tool.transform().SetPosition(center);
+    SliceGrid& grid = tool.AddComponent<SliceGrid>();
+    grid.m_ContainerTr = &pieces.transform();
+    grid.m_Slicer = &slicer;
+    grid.m_SliceBox = {size.x, 2.0f, size.z};
+    grid.m_SliceOffset = 1.0f;
+
+    ShowcaseTileFloor& tiles = pieces.AddComponent<ShowcaseTileFloor>();
+    tiles.m_Container = &pieces.transform();
+    tiles.m_Shades = {Material::Create("Toon", c_TileLight), Material::Create("Toon", c_TileDark)};
+    tiles.m_CellSize = grid.m_SliceOffset;
+    tiles.m_Gap = 0.08f;
+
+    ShowcaseMeteorDropper& dropper = tool.AddComponent<ShowcaseMeteorDropper>();
+    const std::vector<Template> meteors = MeteorTemplates();
+    if (!meteors.empty())
+        dropper.m_Meteor = meteors.front();
+    dropper.m_Interval = 3.0f;
+    dropper.m_Min = {center.x - size.x * 0.4f, center.z - size.z * 0.4f};
+    dropper.m_Max = {center.x + size.x * 0.4f, center.z + size.z * 0.4f};
+    AddTitle(_World, _Canvas, "SLICED FLOOR", center.x, -4.6f);
 }
 } // namespace
 
@@ -355,6 +403,7 @@ void BuildLabScene(World& _World)
     BuildStitchedMesh(_World, *canvas);
     BuildWavePanel(_World, *canvas);
     BuildWalker(_World, *canvas, joystick);
+    BuildSlicedFloor(_World, *canvas);
     _World.CreateGameObject("MatchStarter").AddComponent<ShowcaseMatchStarter>();
     // Last: its first announcement (MAIN_MENU) comes once the services above are subscribed, and the
     // starter then moves it to the match, where they play.

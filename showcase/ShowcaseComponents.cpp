@@ -14,6 +14,12 @@
 #include "engine/core/Time.h"
 #include "titan/ShockwaveManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Layers.h"
+#include "engine/render/Renderer.h"
+#include "terrain/Tile.h"
+#include "titan/Meteor.h"
+
+#include <cmath>
 
 void ShowcaseWanderer::Update()
 {
@@ -164,4 +170,60 @@ void ShowcaseMatchStarter::Start()
 {
     if (FSMManager* machine = FSMManager::Instance())
         machine->ChangePhase(GamePhase::GAME);
+}
+
+void ShowcaseTileFloor::Start()
+{
+    if (!m_Container || m_Shades.empty())
+    {
+        Log::Error("ShowcaseTileFloor on \"" + gameObject().name() + "\": m_Container or m_Shades is not set, no tile is made");
+        return;
+    }
+    const int tileLayer = LayerMask::NameToLayer("Tile");
+    const float cell = std::max(m_CellSize, 0.01f);
+    for (Transform* piece : m_Container->children())
+    {
+        GameObject& go = piece->gameObject();
+        go.SetLayer(tileLayer);
+        const Vector3 p = piece->localPosition();
+        const int shade = static_cast<int>(std::floor(p.x / cell)) + static_cast<int>(std::floor(p.z / cell));
+        if (MeshRenderer* renderer = go.GetComponent<MeshRenderer>())
+            renderer->SetSharedMaterial(m_Shades[static_cast<size_t>(std::abs(shade)) % m_Shades.size()]);
+        const Vector3 scale = piece->localScale();
+        piece->SetLocalScale({scale.x * (1.0f - m_Gap), scale.y, scale.z * (1.0f - m_Gap)});
+        m_Tiles.emplace_back(&go.AddComponent<Tile>());
+    }
+}
+
+void ShowcaseTileFloor::Update()
+{
+    for (const Ref<Tile>& tile : m_Tiles)
+        if (tile && !tile->IsAvailable() && !tile->repopping() && Time::time() - tile->breakTime() >= tile->repopDuration())
+            tile->StartRepop();
+}
+
+void ShowcaseMeteorDropper::Start()
+{
+    if (!m_Meteor)
+    {
+        Log::Error("ShowcaseMeteorDropper on \"" + gameObject().name() + "\": m_Meteor is empty, nothing falls");
+        return;
+    }
+    StartSequence(Drops());
+}
+
+Sequence ShowcaseMeteorDropper::Drops()
+{
+    for (;;)
+    {
+        co_await Wait(m_Interval);
+        const Vector3 spot{Random::Range(m_Min.x, m_Max.x), 0.0f, Random::Range(m_Min.y, m_Max.y)};
+        GameObject* copy = Instantiate(m_Meteor, spot, Quaternion::identity());
+        if (!copy)
+            continue;
+        if (Meteor* meteor = copy->GetComponent<Meteor>())
+            meteor->m_ExplosionRadius = m_ExplosionRadius;
+        else
+            Log::Error("ShowcaseMeteorDropper on \"" + gameObject().name() + "\": m_Meteor carries no Meteor");
+    }
 }

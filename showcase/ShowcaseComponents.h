@@ -2,7 +2,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
+#include "engine/render/Material.h"
 #include "ui/View.h"
+
+#include <vector>
 
 namespace CustomPackages
 {
@@ -10,6 +13,7 @@ class VisualJoystick;
 }
 class Collector;
 class Shockwaves2;
+class Tile;
 class XPCircle;
 
 // Small drivers that bring the showcase scene to life; the match itself uses none of them.
@@ -121,6 +125,45 @@ protected:
 
 private:
     Sequence Pulses();
+};
+
+// Turns the pieces a floor was cut into (the children of m_Container) into breakable tiles on the
+// "Tile" layer, shaded like a chequer board and drawn a little apart so that the cells read, and grows
+// each broken tile back once its repop delay has passed.
+class ShowcaseTileFloor : public Behaviour
+{
+public:
+    Ref<Transform> m_Container;
+    std::vector<MaterialPtr> m_Shades; // alternating by cell
+    float m_CellSize = 1.0f;
+    float m_Gap = 0.06f; // share of a cell left open between pieces
+
+    const std::vector<Ref<Tile>>& tiles() const { return m_Tiles; }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    std::vector<Ref<Tile>> m_Tiles;
+};
+
+// Drops a meteor at a random spot of a floor rectangle every interval.
+class ShowcaseMeteorDropper : public Behaviour
+{
+public:
+    Template m_Meteor; // must carry a Meteor
+    float m_Interval = 4.0f;
+    // Meteors burst below the floor (at the wave floor's height): the blast must reach up to the tiles.
+    float m_ExplosionRadius = 3.7f;
+    Vector2 m_Min{-1.0f, -1.0f}; // the rectangle's low corner (x, z)
+    Vector2 m_Max{1.0f, 1.0f};   // and its high corner
+
+protected:
+    void Start() override;
+
+private:
+    Sequence Drops();
 };
 
 // Puts the scene in the match phase once it is built, so that its services play.

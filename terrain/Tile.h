@@ -21,6 +21,7 @@ public:
 
     // Grows the piece back from a sliver and makes it solid again (not called by the game).
     void StartRepop();
+    bool repopping() const { return m_RepopCoroutine.IsRunning(); }
 
     MeshRenderer* renderer() const { return m_Renderer; }
     Collider* collider() const { return m_Collider; }

@@ -4,10 +4,14 @@
 #include "collection/SquadUnit.h"
 #include "collection/XPCircle.h"
 #include "content/Content.h"
+#include "content/GameSystems.h"
 #include "core/FSMManager.h"
 #include "terrain/GenerateShape.h"
 #include "terrain/MeshCreator.h"
 #include "terrain/PointGenerator.h"
+#include "terrain/SliceGrid.h"
+#include "terrain/Tile.h"
+#include "showcase/ShowcaseComponents.h"
 #include "titan/Shockwaves2.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -37,6 +41,7 @@ protected:
     {
         ASSERT_TRUE(Store::Open(dir.path()));
         RegisterContent();
+        InstallGameSystems(driver.world());
     }
     void TearDown() override
     {
@@ -136,4 +141,42 @@ TEST_F(LabSceneTest, TheKeysSteerTheWalkerOntoTheSpoutAndItsCollectorFillsTheRin
     const XPCircle* ring = walker.GetComponentInChildren<XPCircle>();
     EXPECT_NEAR(ring->targetAngle(), 2.0f * 3.1415927f * collector->GetCollectibleProgression(), 1e-4f);
     EXPECT_GT(ring->angle(), 0.0f);
+}
+
+TEST_F(LabSceneTest, TheSlicedFloorIsCutIntoTilesThatMeteorsBreakAndThatGrowBack)
+{
+    LogCapture log;
+    ASSERT_TRUE(driver.LoadScene("Lab"));
+    driver.Step(1);
+    const SliceGrid* grid = Named("SliceTool").GetComponent<SliceGrid>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->sliceCount(), std::make_pair(8, 9));
+    const ShowcaseTileFloor* floor = Named("FloorPieces").GetComponent<ShowcaseTileFloor>();
+    ASSERT_NE(floor, nullptr);
+    ASSERT_EQ(floor->tiles().size(), 72u);
+    EXPECT_EQ(driver.world().Find("SlicedFloor"), nullptr) << "the cut slab is gone, its pieces stand in its place";
+
+    const auto broken = [&] {
+        return std::count_if(floor->tiles().begin(), floor->tiles().end(),
+                             [](const Ref<Tile>& _Tile) { return _Tile && !_Tile->IsAvailable(); });
+    };
+    long most = 0;
+    for (int frame = 0; frame < 60 * 12; ++frame)
+    {
+        driver.Step(1);
+        most = std::max(most, static_cast<long>(broken()));
+    }
+    EXPECT_GT(most, 0) << "no meteor broke a tile";
+    EXPECT_LT(most, 72) << "a meteor's blast breaks a few cells, not the floor";
+    // Every tile broken so far grows back after its delay of about 10 s (unless a later meteor hit it).
+    std::vector<std::pair<Ref<Tile>, float>> down;
+    for (const Ref<Tile>& tile : floor->tiles())
+        if (!tile->IsAvailable())
+            down.emplace_back(tile, tile->breakTime());
+    ASSERT_FALSE(down.empty());
+    driver.StepSeconds(11.0f);
+    for (const auto& [tile, at] : down)
+        EXPECT_TRUE(tile->IsAvailable() || tile->breakTime() > at);
+    for (const LogEntry& entry : log.Entries())
+        EXPECT_NE(entry.level, LogLevel::Error) << entry.message;
 }
