@@ -86,6 +86,11 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
             if (!value(_Out.makeIcons))
                 return false;
         }
+        else if (arg == "--make-tiles")
+        {
+            if (!value(_Out.makeTiles))
+                return false;
+        }
         else if (arg == "--autopilot")
             _Out.autopilot = true;
         else
@@ -126,6 +131,8 @@ std::string AppHelpText(const std::string& _Program)
            "                      (the Game scene unless --scene says otherwise)\n"
            "  --make-icons DIR    photograph the shop's item icons into DIR as PNG files and exit (needs a display;\n"
            "                      scripts/make-icons remakes the shipped ones)\n"
+           "  --make-tiles DIR    cut the floors listed in tuning/tilesets.json into tile sets in DIR and exit\n"
+           "                      (scripts/make-tiles remakes the shipped ones)\n"
            "  --autopilot         development switch: the simulator's autopilot steers the user's character\n"
            "  --help              show this help\n";
 }

@@ -22,6 +22,7 @@ struct AppOptions
     bool start = false; // development switch: jump to GAME once the scene is built
     bool shop = false;  // development switch: open the shop once the scene is built
     std::string makeIcons; // a folder: photograph the shop's icons into it and exit
+    std::string makeTiles; // a folder: cut the floors of tuning/tilesets.json into tile sets there and exit
     bool autopilot = false; // development switch: the autopilot steers the user's character
     bool help = false;
 };

@@ -3,8 +3,10 @@
 #include "content/GameSystems.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
+#include "content/TileSets.h"
 #include "core/FSMManager.h"
 #include "engine/analytics/Analytics.h"
+#include "engine/assets/Tuning.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -41,6 +43,39 @@ int RunHeadless(const AppOptions& _Options)
     FSMManager::onGamePhaseChanged.Remove(&PrintPhase);
     return 0;
 }
+
+// The slice tool's run: each recipe cut in a scene of its own and written as <folder>/<name>.json.
+int RunMakeTiles(const AppOptions& _Options)
+{
+    TileSetRecipes recipes;
+    if (!Tuning::Load("tilesets.json", recipes))
+        return 1;
+    std::error_code error;
+    std::filesystem::create_directories(_Options.makeTiles, error);
+    if (error)
+    {
+        Log::Error("Cannot make the folder " + _Options.makeTiles + ": " + error.message());
+        return 1;
+    }
+    int failed = 0;
+    for (const TileSetRecipe& recipe : recipes.m_TileSets)
+    {
+        HeadlessDriver driver(_Options.seed);
+        InstallGameSystems(driver.world());
+        const std::optional<TileSetFile> set = SliceTileSet(driver.world(), recipe);
+        const std::filesystem::path path = std::filesystem::path(_Options.makeTiles) / (recipe.m_Name + ".json");
+        std::string why;
+        if (!set || !WriteTileSet(path, *set, why))
+        {
+            Log::Error("Tile set \"" + recipe.m_Name + "\" not written" + (why.empty() ? "" : " to " + path.string() + ": " + why));
+            ++failed;
+            continue;
+        }
+        Log::Info("Tile set " + path.string() + ": " + std::to_string(set->m_Pieces.size()) + " pieces");
+        driver.world().Quit();
+    }
+    return failed == 0 ? 0 : 1;
+}
 } // namespace
 
 int main(int _Argc, char** _Argv)
@@ -66,9 +101,10 @@ int main(int _Argc, char** _Argv)
         Log::Error("Unknown scene: \"" + options.scene + "\"");
         return 1;
     }
-    const int result = !options.makeIcons.empty() ? RunMakeIcons(options)
-                       : options.headless        ? RunHeadless(options)
-                                                 : RunWindowed(options);
+    const int result = !options.makeIcons.empty()   ? RunMakeIcons(options)
+                       : !options.makeTiles.empty() ? RunMakeTiles(options)
+                       : options.headless           ? RunHeadless(options)
+                                                    : RunWindowed(options);
     Store::Close();
     return result;
 }

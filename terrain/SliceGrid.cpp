@@ -11,7 +11,6 @@
 #include "engine/slicing/Slicer.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -21,21 +20,6 @@ constexpr int c_MaxCellsPerSide = 256;
 Slicer* SlicerOf(const Ref<MeshRenderer>& _Renderer)
 {
     return _Renderer ? _Renderer->gameObject().GetComponent<Slicer>() : nullptr;
-}
-
-std::string Number(float _V)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", static_cast<double>(_V));
-    return text;
-}
-
-std::string Describe(Vector3 _V)
-{
-    char text[96];
-    std::snprintf(text, sizeof(text), "(%g, %g, %g)", static_cast<double>(_V.x), static_cast<double>(_V.y),
-                  static_cast<double>(_V.z));
-    return text;
 }
 } // namespace
 
@@ -54,20 +38,20 @@ bool SliceGrid::CheckSettings() const
     }
     if (!std::isfinite(m_SliceOffset) || m_SliceOffset <= 0.0f)
     {
-        Log::Error(who + "m_SliceOffset is " + Number(m_SliceOffset) + ", it must be above 0; nothing is cut");
+        Log::Error(who + "m_SliceOffset is " + LogValue(m_SliceOffset) + ", it must be above 0; nothing is cut");
         return false;
     }
     if (!std::isfinite(m_SliceBox.x) || !std::isfinite(m_SliceBox.z) || m_SliceBox.x < m_SliceOffset ||
         m_SliceBox.z < m_SliceOffset)
     {
-        Log::Error(who + "m_SliceBox " + Describe(m_SliceBox) + " is smaller than one cell of " +
-                   Number(m_SliceOffset) + " along x or z; nothing is cut");
+        Log::Error(who + "m_SliceBox " + LogValue(m_SliceBox) + " is smaller than one cell of " +
+                   LogValue(m_SliceOffset) + " along x or z; nothing is cut");
         return false;
     }
     if (m_SliceBox.x / m_SliceOffset > c_MaxCellsPerSide || m_SliceBox.z / m_SliceOffset > c_MaxCellsPerSide)
     {
-        Log::Error(who + "m_SliceBox " + Describe(m_SliceBox) + " holds more than " + std::to_string(c_MaxCellsPerSide) +
-                   " cells of " + Number(m_SliceOffset) + " along a side; nothing is cut");
+        Log::Error(who + "m_SliceBox " + LogValue(m_SliceBox) + " holds more than " + std::to_string(c_MaxCellsPerSide) +
+                   " cells of " + LogValue(m_SliceOffset) + " along a side; nothing is cut");
         return false;
     }
     return true;
@@ -254,7 +238,7 @@ void SliceGrid::Export()
         ++m_PartIndex;
     }
     Log::Info("SliceGrid on \"" + gameObject().name() + "\": " + std::to_string(m_PartIndex) + " pieces of " +
-              Number(m_SliceOffset) + " in \"" + m_ContainerTr->gameObject().name() + "\"");
+              LogValue(m_SliceOffset) + " in \"" + m_ContainerTr->gameObject().name() + "\"");
 }
 
 void SliceGrid::OnDrawGizmos()

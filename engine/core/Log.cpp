@@ -60,3 +60,18 @@ int LogCapture::CountLevel(LogLevel _Level) const
     return static_cast<int>(
         std::count_if(m_Entries.begin(), m_Entries.end(), [&](const LogEntry& _E) { return _E.level == _Level; }));
 }
+
+std::string LogValue(float _Value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(_Value));
+    return text;
+}
+
+std::string LogValue(Vector3 _Value)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "(%g, %g, %g)", static_cast<double>(_Value.x), static_cast<double>(_Value.y),
+                  static_cast<double>(_Value.z));
+    return text;
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Vector.h"
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,11 @@ public:
     // Quiet mode keeps stderr clean (benchmarks, the simulator); captures still record.
     static void SetQuiet(bool _Quiet);
 };
+
+// Values as a log line shows them: numbers in their shortest form ("1.5", "0", "nan"), points as
+// "(x, y, z)".
+std::string LogValue(float _Value);
+std::string LogValue(Vector3 _Value);
 
 // Records every log line written while it lives. Captures nest; each sees everything.
 class LogCapture

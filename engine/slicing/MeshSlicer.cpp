@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -27,6 +28,58 @@ PointKey EdgeKey(int _A, int _B)
 int KeyFirst(PointKey _K) { return static_cast<int>(_K >> 32); }
 int KeySecond(PointKey _K) { return static_cast<int>(_K & 0xffffffffu); }
 
+// Gives points closer than a weld distance one id: rounding from earlier cuts never splits a corner.
+class PointWelder
+{
+public:
+    explicit PointWelder(float _Distance) : m_Distance(_Distance) {}
+
+    int Id(Vector3 _P)
+    {
+        const Cell cell = CellOf(_P);
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy)
+                for (long long dz = -1; dz <= 1; ++dz)
+                {
+                    const auto found = m_Cells.find({cell.x + dx, cell.y + dy, cell.z + dz});
+                    if (found == m_Cells.end())
+                        continue;
+                    for (const int id : found->second)
+                        if ((m_Points[static_cast<size_t>(id)] - _P).sqrMagnitude() <= m_Distance * m_Distance)
+                            return id;
+                }
+        const int id = static_cast<int>(m_Points.size());
+        m_Points.push_back(_P);
+        m_Cells[cell].push_back(id);
+        return id;
+    }
+    Vector3 Position(int _Id) const { return m_Points[static_cast<size_t>(_Id)]; }
+    size_t Count() const { return m_Points.size(); }
+
+private:
+    struct Cell
+    {
+        long long x, y, z;
+        bool operator==(const Cell&) const = default;
+    };
+    struct CellHash
+    {
+        size_t operator()(const Cell& _C) const
+        {
+            return std::hash<long long>()(_C.x * 73856093LL ^ _C.y * 19349663LL ^ _C.z * 83492791LL);
+        }
+    };
+    Cell CellOf(Vector3 _P) const
+    {
+        return {static_cast<long long>(std::floor(_P.x / m_Distance)), static_cast<long long>(std::floor(_P.y / m_Distance)),
+                static_cast<long long>(std::floor(_P.z / m_Distance))};
+    }
+
+    float m_Distance;
+    std::vector<Vector3> m_Points;
+    std::unordered_map<Cell, std::vector<int>, CellHash> m_Cells;
+};
+
 // The source's data and each vertex's signed distance to the plane.
 struct Source
 {
@@ -35,6 +88,9 @@ struct Source
     // Each vertex's first copy at the same place: faceted meshes repeat corners per face, and the cut
     // must see one corner to join the faces' edges.
     std::vector<int> weld;
+    // The vertices, those close enough to count as on the plane moved onto it: both parts then share
+    // exactly the same cut face.
+    std::vector<Vector3> placed;
     bool hasNormals;
     bool hasUv;
     bool hasColors;
@@ -54,7 +110,7 @@ struct Source
     }
     Vector3 Position(PointKey _K) const
     {
-        const std::vector<Vector3>& v = mesh.vertices();
+        const std::vector<Vector3>& v = placed;
         const Vector3 a = v[static_cast<size_t>(KeyFirst(_K))];
         if (KeyFirst(_K) == KeySecond(_K))
             return a;
@@ -71,29 +127,23 @@ struct Source
 class PlanePoints
 {
 public:
-    PlanePoints(const Source& _Source, float _Snap) : m_Source(_Source), m_Snap(_Snap) {}
+    PlanePoints(const Source& _Source, float _Snap) : m_Source(_Source), m_Welder(_Snap) {}
 
     int Id(PointKey _Welded)
     {
         const auto known = m_ByKey.find(_Welded);
         if (known != m_ByKey.end())
             return known->second;
-        const Vector3 p = m_Source.Position(_Welded);
-        const auto cell = std::make_tuple(std::llround(p.x / m_Snap), std::llround(p.y / m_Snap), std::llround(p.z / m_Snap));
-        const int id = m_ByCell.emplace(cell, static_cast<int>(m_Positions.size())).first->second;
-        if (id == static_cast<int>(m_Positions.size()))
-            m_Positions.push_back(p);
+        const int id = m_Welder.Id(m_Source.Position(_Welded));
         m_ByKey.emplace(_Welded, id);
         return id;
     }
-    Vector3 Position(int _Id) const { return m_Positions[static_cast<size_t>(_Id)]; }
+    Vector3 Position(int _Id) const { return m_Welder.Position(_Id); }
 
 private:
     const Source& m_Source;
-    float m_Snap;
+    PointWelder m_Welder;
     std::unordered_map<PointKey, int> m_ByKey;
-    std::map<std::tuple<long long, long long, long long>, int> m_ByCell;
-    std::vector<Vector3> m_Positions;
 };
 
 // A part's vertex data, triangles per sub-mesh.
@@ -399,28 +449,28 @@ void AddCaps(PartBuilder& _Part, const Source& _Source, const PlanePoints& _Poin
     }
 }
 
-using Cell = std::tuple<long long, long long, long long>;
-
-Cell CellOf(Vector3 _P, float _Snap)
+// The outline of one group of faces lying in one plane, as welded corner ids running round it
+// counter-clockwise about the plane's normal, with whether each corner sits on a straight side.
+struct FaceOutline
 {
-    return {std::llround(_P.x / _Snap), std::llround(_P.y / _Snap), std::llround(_P.z / _Snap)};
-}
+    std::vector<int> corners;
+    std::vector<bool> straight;
+    Vector3 u, v; // the plane's basis, Cross(u, v) = normal
+};
 
-// One group of faces of a sub-mesh lying in one plane, laid out again from its outline with as few
-// triangles as it needs, corners along straight sides dropped. False when the group is not one simple
-// outline (then it stays as it is).
-bool MergeGroup(const PartData& _Part, const std::vector<int>& _Triangles, const std::vector<size_t>& _Group,
-                const std::vector<int>& _Weld, Vector3 _Normal, std::vector<int>& _Out)
+// Nothing when the group is not one simple outline (it then stays as it is).
+std::optional<FaceOutline> OutlineOf(const PartData& _Part, const std::vector<int>& _Triangles,
+                                     const std::vector<size_t>& _Group, const std::vector<int>& _Weld,
+                                     const std::vector<int>& _Corner, Vector3 _Normal)
 {
     std::map<std::pair<int, int>, int> edges;
-    std::unordered_map<int, int> corner; // welded id -> a vertex of the group there
     for (const size_t t : _Group)
         for (size_t k = 0; k < 3; ++k)
         {
-            const int va = _Triangles[t + k];
-            const int vb = _Triangles[t + (k + 1) % 3];
-            const int a = _Weld[static_cast<size_t>(va)], b = _Weld[static_cast<size_t>(vb)];
-            corner.emplace(a, va);
+            const int a = _Weld[static_cast<size_t>(_Triangles[t + k])];
+            const int b = _Weld[static_cast<size_t>(_Triangles[t + (k + 1) % 3])];
+            if (a == b)
+                continue; // a sliver's side of no length
             const auto reverse = edges.find({b, a});
             if (reverse != edges.end())
             {
@@ -436,42 +486,60 @@ bool MergeGroup(const PartData& _Part, const std::vector<int>& _Triangles, const
             open.push_back(edge);
     std::vector<std::vector<int>> loops;
     if (!ChainLoops(open, loops) || loops.size() != 1)
-        return false;
-    const Vector3 u = (std::fabs(_Normal.x) < 0.9f ? Vector3::Cross(_Normal, Vector3::right())
-                                                   : Vector3::Cross(_Normal, Vector3::up())).normalized();
-    const Vector3 v = Vector3::Cross(_Normal, u);
-    std::vector<int> outline;
-    std::vector<Vector2> flat;
-    const std::vector<int>& loop = loops.front();
-    for (size_t i = 0; i < loop.size(); ++i)
+        return std::nullopt;
+    FaceOutline outline;
+    outline.u = (std::fabs(_Normal.x) < 0.9f ? Vector3::Cross(_Normal, Vector3::right())
+                                             : Vector3::Cross(_Normal, Vector3::up())).normalized();
+    outline.v = Vector3::Cross(_Normal, outline.u);
+    outline.corners = std::move(loops.front());
+    const size_t n = outline.corners.size();
+    std::vector<Vector2> flat(n);
+    for (size_t i = 0; i < n; ++i)
     {
-        const auto at = [&](size_t _I) {
-            const Vector3 p = _Part.positions[static_cast<size_t>(corner.at(loop[_I % loop.size()]))];
-            return Vector2{Vector3::Dot(p, u), Vector3::Dot(p, v)};
-        };
-        const Vector2 prev = at(i + loop.size() - 1), here = at(i), next = at(i + 1);
-        const Vector2 in = here - prev, out = next - here;
-        if (std::fabs(Cross2(in, out)) <= 1e-5f * in.magnitude() * out.magnitude())
-            continue;
-        outline.push_back(corner.at(loop[i]));
-        flat.push_back(here);
+        const Vector3 p = _Part.positions[static_cast<size_t>(_Corner[static_cast<size_t>(outline.corners[i])])];
+        flat[i] = {Vector3::Dot(p, outline.u), Vector3::Dot(p, outline.v)};
     }
-    if (flat.size() < 3 || SignedArea(flat) <= 0.0f)
-        return false;
+    if (SignedArea(flat) <= 0.0f)
+        return std::nullopt;
+    outline.straight.resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Vector2 in = flat[i] - flat[(i + n - 1) % n], out = flat[(i + 1) % n] - flat[i];
+        outline.straight[i] = std::fabs(Cross2(in, out)) <= 1e-5f * in.magnitude() * out.magnitude();
+    }
+    return outline;
+}
+
+// The outline laid out with as few triangles as it needs, leaving out the corners every face around
+// them sees on a straight side. False when that does not work out.
+bool LayOut(const PartData& _Part, const FaceOutline& _Outline, const std::vector<bool>& _Removable,
+            const std::vector<int>& _Corner, std::vector<int>& _Out)
+{
+    std::vector<int> kept;
+    std::vector<Vector2> flat;
+    for (const int id : _Outline.corners)
+    {
+        if (_Removable[static_cast<size_t>(id)])
+            continue;
+        const int vertex = _Corner[static_cast<size_t>(id)];
+        const Vector3 p = _Part.positions[static_cast<size_t>(vertex)];
+        kept.push_back(vertex);
+        flat.push_back({Vector3::Dot(p, _Outline.u), Vector3::Dot(p, _Outline.v)});
+    }
     std::vector<int> triangles;
-    if (!Triangulate(flat, 0.0f, triangles))
+    if (flat.size() < 3 || SignedArea(flat) <= 0.0f || !Triangulate(flat, 0.0f, triangles))
         return false;
     for (const int index : triangles)
-        _Out.push_back(outline[static_cast<size_t>(index)]);
+        _Out.push_back(kept[static_cast<size_t>(index)]);
     return true;
 }
 
 void MergeFlatFaces(PartData& _Part, float _Snap)
 {
     std::vector<int> weld(_Part.positions.size());
-    std::map<Cell, int> cells;
+    PointWelder welder(_Snap);
     for (size_t i = 0; i < weld.size(); ++i)
-        weld[i] = cells.emplace(CellOf(_Part.positions[i], _Snap), static_cast<int>(cells.size())).first->second;
+        weld[i] = welder.Id(_Part.positions[i]);
 
     PartData merged;
     merged.triangles.resize(_Part.triangles.size());
@@ -491,33 +559,86 @@ void MergeFlatFaces(PartData& _Part, float _Snap)
     for (size_t s = 0; s < _Part.triangles.size(); ++s)
     {
         const std::vector<int>& triangles = _Part.triangles[s];
-        // Faces grouped by plane: the normal to four places and the offset to the weld distance.
-        std::map<std::tuple<long long, long long, long long, long long>, std::vector<size_t>> groups;
-        std::map<std::tuple<long long, long long, long long, long long>, Vector3> normals;
+        // Faces grouped by plane: a face joins a group whose plane holds its three corners. Groups start
+        // from the largest faces, whose normals are the surest.
+        std::vector<std::pair<float, size_t>> bySize;
         for (size_t t = 0; t + 2 < triangles.size(); t += 3)
         {
             const Vector3 a = _Part.positions[static_cast<size_t>(triangles[t])];
-            const Vector3 cross = Vector3::Cross(_Part.positions[static_cast<size_t>(triangles[t + 1])] - a,
-                                                 _Part.positions[static_cast<size_t>(triangles[t + 2])] - a);
-            if (cross.magnitude() <= _Snap * _Snap)
-                continue; // a sliver with no area
-            const Vector3 normal = cross.normalized();
-            const auto key = std::make_tuple(std::llround(normal.x * 1e4f), std::llround(normal.y * 1e4f),
-                                             std::llround(normal.z * 1e4f), std::llround(Vector3::Dot(normal, a) / _Snap));
-            groups[key].push_back(t);
-            normals.emplace(key, normal);
+            const float area = Vector3::Cross(_Part.positions[static_cast<size_t>(triangles[t + 1])] - a,
+                                              _Part.positions[static_cast<size_t>(triangles[t + 2])] - a)
+                                   .magnitude();
+            if (area > _Snap * _Snap)
+                bySize.emplace_back(area, t);
+        }
+        std::stable_sort(bySize.begin(), bySize.end(), [](const auto& _A, const auto& _B) { return _A.first > _B.first; });
+        struct Group
+        {
+            Vector3 normal;
+            float offset;
+            std::vector<size_t> triangles;
+        };
+        std::vector<Group> groups;
+        const float planeTolerance = 10.0f * _Snap;
+        for (const auto& [area, t] : bySize)
+        {
+            const Vector3 a = _Part.positions[static_cast<size_t>(triangles[t])];
+            const Vector3 b = _Part.positions[static_cast<size_t>(triangles[t + 1])];
+            const Vector3 c = _Part.positions[static_cast<size_t>(triangles[t + 2])];
+            const Vector3 normal = Vector3::Cross(b - a, c - a).normalized();
+            Group* home = nullptr;
+            for (Group& group : groups)
+            {
+                const auto off = [&](Vector3 _P) { return std::fabs(Vector3::Dot(group.normal, _P) - group.offset); };
+                if (Vector3::Dot(normal, group.normal) > 0.0f && off(a) <= planeTolerance && off(b) <= planeTolerance &&
+                    off(c) <= planeTolerance)
+                {
+                    home = &group;
+                    break;
+                }
+            }
+            if (!home)
+                home = &groups.emplace_back(Group{normal, Vector3::Dot(normal, a), {}});
+            home->triangles.push_back(t);
+        }
+        // Back in the order the faces came in, so the output does not hang on the sort.
+        for (Group& group : groups)
+            std::sort(group.triangles.begin(), group.triangles.end());
+        // A corner may leave the outlines only where every face there sees it on a straight side:
+        // otherwise a neighbour keeps it and the two would no longer meet edge to edge.
+        std::vector<int> corner(welder.Count(), -1);
+        for (size_t t = 0; t < triangles.size(); ++t)
+            if (corner[static_cast<size_t>(weld[static_cast<size_t>(triangles[t])])] < 0)
+                corner[static_cast<size_t>(weld[static_cast<size_t>(triangles[t])])] = triangles[t];
+        std::vector<std::optional<FaceOutline>> outlines;
+        std::vector<bool> removable(welder.Count(), true);
+        for (const Group& group : groups)
+        {
+            outlines.push_back(group.triangles.size() > 1
+                                   ? OutlineOf(_Part, triangles, group.triangles, weld, corner, group.normal)
+                                   : std::nullopt);
+            if (outlines.back())
+            {
+                for (size_t i = 0; i < outlines.back()->corners.size(); ++i)
+                    if (!outlines.back()->straight[i])
+                        removable[static_cast<size_t>(outlines.back()->corners[i])] = false;
+            }
+            else
+                for (const size_t t : group.triangles)
+                    for (size_t k = 0; k < 3; ++k)
+                        removable[static_cast<size_t>(weld[static_cast<size_t>(triangles[t + k])])] = false;
         }
         std::vector<int>& out = merged.triangles[s];
-        for (const auto& [key, group] : groups)
+        for (size_t g = 0; g < groups.size(); ++g)
         {
             std::vector<int> laidOut;
-            if (group.size() > 1 && MergeGroup(_Part, triangles, group, weld, normals.at(key), laidOut))
+            if (outlines[g] && LayOut(_Part, *outlines[g], removable, corner, laidOut))
             {
                 for (const int v : laidOut)
                     out.push_back(keep(v));
                 continue;
             }
-            for (const size_t t : group)
+            for (const size_t t : groups[g].triangles)
                 for (size_t k = 0; k < 3; ++k)
                     out.push_back(keep(triangles[t + k]));
         }
@@ -550,22 +671,31 @@ SliceOutcome SliceMesh(const Mesh& _Mesh, const Plane& _Plane, MeshHalves& _Out,
         return SliceOutcome::Empty;
     const std::vector<Vector3>& vertices = _Mesh.vertices();
     const size_t n = vertices.size();
-    Source source{_Mesh, std::vector<float>(n), std::vector<int>(n), _Mesh.normals().size() == n,
+    Source source{_Mesh, std::vector<float>(n), std::vector<int>(n), vertices, _Mesh.normals().size() == n,
                   _Mesh.uv().size() == n, _Mesh.colors().size() == n};
-    std::map<std::tuple<float, float, float>, int> firstAt;
+    const float scale = std::max(1.0f, _Mesh.bounds().extents.magnitude());
+    // Points this close count as one, and vertices this close to the plane as on it: a tenth of a
+    // millimetre for a floor in metres, more for a larger mesh. No sliver parts from rounding, and the
+    // small differences earlier cuts leave never split a corner in two.
+    const float snap = std::max(1e-4f, 1e-5f * scale);
+    PointWelder welder(snap);
+    std::vector<int> firstAt;
     for (size_t i = 0; i < n; ++i)
-        source.weld[i] = firstAt.emplace(std::make_tuple(vertices[i].x, vertices[i].y, vertices[i].z), static_cast<int>(i))
-                             .first->second;
-    const Bounds& bounds = _Mesh.bounds();
-    const float scale = std::max(1.0f, bounds.extents.magnitude());
-    // Vertices this close to the plane count as on it: no sliver parts from rounding.
-    const float snap = 1e-5f * scale;
+    {
+        const size_t id = static_cast<size_t>(welder.Id(vertices[i]));
+        if (id == firstAt.size())
+            firstAt.push_back(static_cast<int>(i));
+        source.weld[i] = firstAt[id];
+    }
     bool below = false, above = false;
     for (size_t i = 0; i < n; ++i)
     {
         float d = _Plane.GetDistanceToPoint(vertices[i]);
         if (std::fabs(d) <= snap)
+        {
+            source.placed[i] = vertices[i] - _Plane.normal * d;
             d = 0.0f;
+        }
         source.distance[i] = d;
         below = below || d < 0.0f;
         above = above || d > 0.0f;
@@ -650,15 +780,11 @@ bool IsClosedMesh(const Mesh& _Mesh, float _WeldDistance)
     const std::vector<int>& t = _Mesh.triangles();
     if (t.empty())
         return false;
-    // Corners welded onto a grid of the weld distance; each directed edge must meet its reverse once.
+    // Corners welded within the weld distance; each directed edge must meet its reverse once.
     std::vector<int> welded(v.size());
-    std::map<std::tuple<long long, long long, long long>, int> cells;
+    PointWelder welder(_WeldDistance);
     for (size_t i = 0; i < v.size(); ++i)
-    {
-        const auto cell = std::make_tuple(std::llround(v[i].x / _WeldDistance), std::llround(v[i].y / _WeldDistance),
-                                          std::llround(v[i].z / _WeldDistance));
-        welded[i] = cells.emplace(cell, static_cast<int>(cells.size())).first->second;
-    }
+        welded[i] = welder.Id(v[i]);
     std::map<std::pair<int, int>, int> edges;
     for (size_t i = 0; i + 2 < t.size(); i += 3)
         for (size_t k = 0; k < 3; ++k)

@@ -151,3 +151,53 @@ TEST(SliceGrid, BadSettingsAreLoggedAndCutNothing)
         EXPECT_LE(run.Pieces().size(), 1u);
     }
 }
+
+// Cells that do not fall on round numbers, and a round floor whose rim cuts every cell differently:
+// every piece still comes out closed and convex, with no warning.
+TEST(SliceGrid, EveryPieceOfASquareOrRoundFloorIsClosedAndConvex)
+{
+    struct Case
+    {
+        const char* name;
+        MeshPtr slab;
+        Vector3 box;
+        float cell;
+        float volume;
+    };
+    const float pi = 3.14159265f;
+    const Case cases[] = {
+        {"square", Primitives::Box({12.0f, 0.9f, 12.0f}), {12.0001f, 2.0f, 12.0001f}, 1.5f, 12.0f * 12.0f * 0.9f},
+        {"round", Primitives::Cylinder(7.0f, 0.9f, 24), {14.0001f, 2.0f, 14.0001f}, 1.75f,
+         0.5f * 24.0f * 49.0f * std::sin(2.0f * pi / 24.0f) * 0.9f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HeadlessDriver driver;
+        LogCapture log;
+        World& world = driver.world();
+        Transform& container = world.CreateGameObject("Pieces").transform();
+        GameObject& floor = world.CreateGameObject("Floor");
+        floor.AddComponent<MeshFilter>().SetSharedMesh(c.slab);
+        floor.AddComponent<MeshRenderer>().SetSharedMaterial(Material::Create("Toon", Color::white()));
+        Slicer& slicer = floor.AddComponent<Slicer>();
+        world.BeginBuild();
+        SliceGrid& grid = world.CreateGameObject("Tool").AddComponent<SliceGrid>();
+        grid.m_ContainerTr = &container;
+        grid.m_Slicer = &slicer;
+        grid.m_SliceBox = c.box;
+        grid.m_SliceOffset = c.cell;
+        world.EndBuild();
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);
+        float volume = 0.0f;
+        int bad = 0;
+        for (Transform* piece : container.children())
+        {
+            const Mesh& mesh = *piece->gameObject().GetComponent<MeshFilter>()->sharedMesh();
+            bad += IsClosedMesh(mesh) && IsConvexMesh(mesh) ? 0 : 1;
+            volume += MeshVolume(mesh);
+        }
+        EXPECT_EQ(bad, 0);
+        EXPECT_NEAR(volume, c.volume, c.volume * 1e-4f);
+    }
+}
