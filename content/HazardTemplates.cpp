@@ -16,6 +16,7 @@
 #include "titan/Smash.h"
 #include "terrain/DepopFX.h"
 #include "titan/Swipe.h"
+#include "ui/Grow.h"
 #include "ui/SelfDestroy.h"
 
 #include <cmath>
@@ -150,8 +151,8 @@ MeshPtr Lumpy(const Mesh& _Shape, float _Amount, const char* _Name, Color _Tint)
 struct Effects
 {
     TitanTuning tuning;
-    MaterialPtr warning, dust, rock, chips, meteor, fire;
-    MeshPtr ring, chip;
+    MaterialPtr warning, dust, rock, chips, meteor, fire, blast;
+    MeshPtr ring, chip, blastRing;
     std::vector<MeshPtr> rockMeshes;
     MeshPtr meteorMesh;
 };
@@ -199,9 +200,18 @@ GameObject& BuildRockHit(World& _World, const Effects& _S)
     return BuildHit(_World, "RockHitEffect", _S.tuning.m_Effects.m_RockHit, "Dust", _S.dust, _S);
 }
 
+// A meteor starts no ground wave: a glowing ring spreading over the floor from the blast shows its reach.
 GameObject& BuildMeteorHit(World& _World, const Effects& _S)
 {
-    return BuildHit(_World, "MeteorHitEffect", _S.tuning.m_Effects.m_MeteorHit, "Fire", _S.fire, _S);
+    GameObject& root = BuildHit(_World, "MeteorHitEffect", _S.tuning.m_Effects.m_MeteorHit, "Fire", _S.fire, _S);
+    GameObject& ring = Piece(_World, "BlastRing", root.transform(), {0.0f, 0.04f, 0.0f});
+    AddMesh(ring, _S.blastRing, _S.blast);
+    Grow& grow = ring.AddComponent<Grow>();
+    // 1 m across at the blast; its radius passes the explosion's in half a second (30 frames).
+    grow.m_GrowthFactor = _S.tuning.m_MeteorExplosionRadius / 15.0f;
+    grow.m_FromColor = _S.tuning.m_MeteorColor.WithAlpha(0.9f);
+    grow.m_ToColor = Color::FromBytes(255, 196, 80).WithAlpha(0.6f);
+    return root;
 }
 
 // The dust a rolling ground wave kicks up: a ring of puffs flung outwards along the floor.
@@ -318,6 +328,8 @@ std::shared_ptr<Shared> MakeShared(const TitanTuning& _Tuning)
     s->fire = Named("Particle", Color::white(), "Fire");
     s->ring = Primitives::Ring(_Tuning.m_WarningRadius * 0.78f, _Tuning.m_WarningRadius, 32);
     s->chip = Primitives::Icosphere(0.5f, 0);
+    s->blast = Named("Transparent", _Tuning.m_MeteorColor, "Blast");
+    s->blastRing = Primitives::Ring(0.4f, 0.5f, 40);
 
     const float size = _Tuning.m_Rock.m_Size;
     const Color light(1.0f, 1.0f, 1.0f);

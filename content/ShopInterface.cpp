@@ -6,6 +6,7 @@
 #include "shop/ShopItemContainer.h"
 #include "shop/ShopItemView.h"
 #include "shop/ShopView.h"
+#include "ui/Glow.h"
 
 namespace
 {
@@ -47,6 +48,10 @@ Template ItemTemplate()
         Image& frameImage = AddRounded(frame, c_PlayColor, 34.0f);
         frameImage.SetRaycastTarget(false);
         view.m_Selected = &frameImage;
+        // The chosen entry breathes between the accent and a lighter orange, so it is found at a glance.
+        Glow& glow = frame.AddComponent<Glow>();
+        glow.m_FromColor = c_PlayColor;
+        glow.m_ToColor = Color::FromBytes(255, 190, 120);
 
         GameObject& plateObject = MakeStretched(_World, "Plate", root.transform());
         Image& plate = AddRounded(plateObject, c_EntryColor, 28.0f);
