@@ -110,13 +110,10 @@ GameObject& BuildTileSetFloor(World& _World, const TileSetFile& _Set, const std:
 {
     GameObject& floor = _World.CreateGameObject(_Name, _Parent);
     const int tileLayer = LayerMask::NameToLayer("Tile");
-    const float cell = std::max(_Set.m_CellSize, 1e-3f);
     for (const TileSetPiece& piece : _Set.m_Pieces)
     {
-        const int shade = static_cast<int>(std::floor(piece.m_Position.x / cell)) +
-                          static_cast<int>(std::floor(piece.m_Position.z / cell));
         const MaterialPtr material = _Shades.empty() ? Material::Create("Toon", Color::white())
-                                                     : _Shades[static_cast<size_t>(std::abs(shade)) % _Shades.size()];
+                                                     : _Shades[ChequerShade(piece.m_Position, _Set.m_CellSize, _Shades.size())];
         GameObject& tile = AddMeshObject(_World, "Tile", PieceMesh(piece), material, &floor.transform());
         tile.transform().SetLocalPosition(piece.m_Position);
         tile.SetLayer(tileLayer);

@@ -17,6 +17,7 @@
 #include "engine/core/Layers.h"
 #include "engine/render/Renderer.h"
 #include "terrain/Tile.h"
+#include "terrain/TileSet.h"
 #include "titan/Meteor.h"
 
 #include <cmath>
@@ -180,15 +181,12 @@ void ShowcaseTileFloor::Start()
         return;
     }
     const int tileLayer = LayerMask::NameToLayer("Tile");
-    const float cell = std::max(m_CellSize, 0.01f);
     for (Transform* piece : m_Container->children())
     {
         GameObject& go = piece->gameObject();
         go.SetLayer(tileLayer);
-        const Vector3 p = piece->localPosition();
-        const int shade = static_cast<int>(std::floor(p.x / cell)) + static_cast<int>(std::floor(p.z / cell));
         if (MeshRenderer* renderer = go.GetComponent<MeshRenderer>())
-            renderer->SetSharedMaterial(m_Shades[static_cast<size_t>(std::abs(shade)) % m_Shades.size()]);
+            renderer->SetSharedMaterial(m_Shades[ChequerShade(piece->localPosition(), m_CellSize, m_Shades.size())]);
         const Vector3 scale = piece->localScale();
         piece->SetLocalScale({scale.x * (1.0f - m_Gap), scale.y, scale.z * (1.0f - m_Gap)});
         m_Tiles.emplace_back(&go.AddComponent<Tile>());

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,15 @@ namespace
 {
 bool Finite(Vector3 _V) { return std::isfinite(_V.x) && std::isfinite(_V.y) && std::isfinite(_V.z); }
 } // namespace
+
+size_t ChequerShade(Vector3 _Position, float _CellSize, size_t _ShadeCount)
+{
+    if (_ShadeCount == 0)
+        return 0;
+    const float cell = std::max(_CellSize, 1e-3f);
+    const long long sum = static_cast<long long>(std::floor(_Position.x / cell)) + static_cast<long long>(std::floor(_Position.z / cell));
+    return static_cast<size_t>(sum < 0 ? -sum : sum) % _ShadeCount;
+}
 
 TileSetFile CollectTileSet(const Transform& _Container, float _CellSize)
 {

@@ -39,6 +39,10 @@ struct TileSetFile
     }
 };
 
+// Which of a floor's alternating shades a piece at this position takes: cells of _CellSize coloured
+// like a chequer board.
+size_t ChequerShade(Vector3 _Position, float _CellSize, size_t _ShadeCount);
+
 // The pieces under a container (the slice tool's output), in child order, placed relative to it.
 TileSetFile CollectTileSet(const Transform& _Container, float _CellSize);
 
