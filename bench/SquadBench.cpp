@@ -60,7 +60,7 @@ static void BM_SquadFormation(benchmark::State& _State)
     }
     _State.SetItemsProcessed(_State.iterations() * count);
 }
-BENCHMARK(BM_SquadFormation)->Arg(50);
+BENCHMARK(BM_SquadFormation)->Arg(10)->Arg(50)->Arg(200);
 
 // One frame of a playing squad whose units follow their owner across the arena.
 static void BM_SquadFollowFrame(benchmark::State& _State)
