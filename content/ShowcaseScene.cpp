@@ -181,8 +181,9 @@ CustomPackages::VisualJoystick& BuildInterface(World& _World)
     // The joystick's area: the lower two thirds of the screen.
     GameObject& area = CreateUIObject(_World, "JoystickArea", canvas);
     RectTransform& areaRect = RectTransform::Require(area);
-    areaRect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.66f});
+    // Stretch first (it spans the whole parent), then the anchors narrow it.
     areaRect.Stretch();
+    areaRect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.66f});
     GameObject& base = CreateUIObject(_World, "Base", &area.transform());
     RectTransform& baseRect = RectTransform::Require(base);
     baseRect.SetSizeDelta({280.0f, 280.0f});
