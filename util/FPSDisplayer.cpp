@@ -2,6 +2,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/overlay/Gizmos.h"
 
 #include <cmath>
 #include <cstdio>
@@ -97,6 +98,8 @@ void FPSDisplayer::Update() { m_DeltaTime += (Time::deltaTime() - m_DeltaTime) *
 
 void FPSDisplayer::OnGUI()
 {
+    if (!DebugSwitches::frameCounter)
+        return;
     const int w = Screen::width();
     const int h = Screen::height();
     m_Style.alignment = textAnchor;

@@ -9,7 +9,8 @@
 
 namespace CustomPackages
 {
-// Frame-time counter on the overlay: smoothed milliseconds and frames per second.
+// Frame-time counter on the overlay: smoothed milliseconds and frames per second. It draws only while
+// DebugSwitches::frameCounter is on (F1, or a setting); it keeps measuring while hidden.
 class FPSDisplayer : public Behaviour
 {
 public:

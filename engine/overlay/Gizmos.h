@@ -41,6 +41,8 @@ struct DebugSwitches
     static inline bool navMesh = false;
     static inline bool entityMap = false;
     static inline bool waveRings = false;
+    // The frame-time counter: off in the shipped game; F1 or a setting switches it on. Not a drawing.
+    static inline bool frameCounter = false;
 
     static bool any() { return colliders || navMesh || entityMap || waveRings; }
 };

@@ -3,6 +3,8 @@
 #include "engine/overlay/GUI.h"
 #include "util/FPSDisplayer.h"
 
+#include "engine/overlay/Gizmos.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,6 +72,13 @@ TEST(FPSDisplayerTest, SmoothsTheFrameTimeAndDrawsItOnTheOverlay)
     driver.Step(9);
     EXPECT_NEAR(counter.deltaTime(), 0.02f * (1.0f - std::pow(0.9f, 10.0f)), 1e-6f);
 
+    // Off in the shipped game: it keeps measuring but draws nothing until switched on.
+    ASSERT_FALSE(DebugSwitches::frameCounter);
+    GUI::BeginFrame();
+    driver.world().CallOnGUI();
+    EXPECT_TRUE(GUI::Commands().empty());
+
+    DebugSwitches::frameCounter = true;
     GUI::BeginFrame();
     driver.world().CallOnGUI();
     ASSERT_EQ(GUI::Commands().size(), 1u);
@@ -89,5 +98,6 @@ TEST(FPSDisplayerTest, SmoothsTheFrameTimeAndDrawsItOnTheOverlay)
     ASSERT_EQ(GUI::Commands().size(), 1u);
     EXPECT_EQ(GUI::Commands().front().style.alignment, TextAnchor::UpperLeft);
     EXPECT_EQ(GUI::Commands().front().style.textColor, (Color{1, 0, 0, 1}));
+    DebugSwitches::frameCounter = false;
     GUI::BeginFrame();
 }

@@ -42,8 +42,12 @@ ImFont* LabelFont()
 
 void GLOverlay::Draw(World& _World, const GameWindow& _Window, const RenderStats& _Stats, float _FramesPerSecond)
 {
+    // F1 brings the frame-time counter with the panel; the panel's switch keeps it after the panel closes.
     if (Input::GetKeyDown(KeyCode::F1))
+    {
         m_PanelVisible = !m_PanelVisible;
+        DebugSwitches::frameCounter = m_PanelVisible;
+    }
 
     GUI::BeginFrame();
     _World.CallOnGUI();
@@ -95,6 +99,7 @@ void GLOverlay::DrawPanel(const RenderStats& _Stats, float _FramesPerSecond)
         ImGui::Text("%.1f fps", static_cast<double>(_FramesPerSecond));
         ImGui::Text("%d draw calls, %lld triangles", _Stats.drawCalls, static_cast<long long>(_Stats.triangles));
         ImGui::Text("%d cameras, %d particles, %d shadows", _Stats.cameras, _Stats.particles, _Stats.blobShadows);
+        ImGui::Checkbox("Frame-time counter", &DebugSwitches::frameCounter);
         ImGui::Separator();
         ImGui::Checkbox("Colliders", &DebugSwitches::colliders);
         ImGui::Checkbox("Navigation mesh", &DebugSwitches::navMesh);

@@ -336,18 +336,21 @@ TEST_F(RenderTest, BadInterfaceBatchesAreSkippedAndLogged)
     EXPECT_TRUE(Near(frame->GetPixel(70, 50), Color{1.0f, 0.0f, 1.0f}, 0.02f)) << "the good batch was lost";
 }
 
-TEST_F(RenderTest, F1TogglesTheDebugPanel)
+TEST_F(RenderTest, F1TogglesTheDebugPanelAndTheFrameCounter)
 {
     EXPECT_FALSE(m_Scene.renderer->debugPanelVisible());
+    EXPECT_FALSE(DebugSwitches::frameCounter);
     Input::QueueKey(KeyCode::F1, true);
     Render(1);
     EXPECT_TRUE(m_Scene.renderer->debugPanelVisible());
+    EXPECT_TRUE(DebugSwitches::frameCounter);
     Input::QueueKey(KeyCode::F1, false);
     Render(1);
     EXPECT_TRUE(m_Scene.renderer->debugPanelVisible());
     Input::QueueKey(KeyCode::F1, true);
     Render(1);
     EXPECT_FALSE(m_Scene.renderer->debugPanelVisible());
+    EXPECT_FALSE(DebugSwitches::frameCounter);
 }
 
 TEST_F(RenderTest, AReplacementShaderDrawsTaggedMaterialsOnly)
