@@ -1,6 +1,7 @@
 #include "characters/CharacterInfo.h"
 
 #include "core/IGameManager.h"
+#include "core/Readability.h"
 #include "core/SaveManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -72,7 +73,11 @@ void CharacterInfo::Stop()
 void CharacterInfo::SetColor(Color _Color)
 {
     if (m_NameText)
+    {
         m_NameText->SetColor(_Color);
+        // Round a dark colour a light outline, round a light one a dark outline: every name reads.
+        m_NameText->SetOutline(true, Readability::InkFor(_Color), m_NameText->outlineWidth());
+    }
 }
 
 void CharacterInfo::LatePlayLoop()

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "content/InterfaceParts.h"
 #include "content/ShopInterface.h"
+#include "core/Readability.h"
 #include "engine/ui/UI.h"
 #include "ui/CharacterSlot.h"
 #include "ui/CurrencyView.h"
@@ -198,7 +199,8 @@ CharacterSlot& BuildSlot(World& _World, Transform& _Parent, int _Index)
     text.SetBold(true);
     text.SetAlignment(TextAnchor::MiddleLeft);
     text.SetWrap(false);
-    text.SetOutline(true, Color(0.0f, 0.0f, 0.0f, 0.7f), 2.0f);
+    // The line picks the outline's ink by the name's colour when it is filled.
+    text.SetOutline(true, Readability::c_DarkInk, 3.0f);
     text.SetRaycastTarget(false);
     component.m_Text = &text;
     return component;

@@ -1,5 +1,7 @@
 #include "ui/CharacterSlot.h"
 
+#include "core/Readability.h"
+
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -10,7 +12,10 @@ void CharacterSlot::Refresh(const std::string& _Name, const Color& _Color, bool 
         background->SetColor(_IsPlayer ? _Color : m_BackgroundColor);
     if (Text* text = m_Text.get())
     {
-        text->SetColor(_IsPlayer ? Color::white() : _Color);
+        const Color textColor = _IsPlayer ? Color::white() : _Color;
+        text->SetColor(textColor);
+        // Dark palette colours would sink into the dark pill: each line takes the ink that contrasts.
+        text->SetOutline(true, Readability::InkFor(textColor), text->outlineWidth());
         text->SetText(_Name);
     }
     if (Image* alive = m_Alive.get())

@@ -37,6 +37,8 @@ public:
     void SetBestFit(bool _On, int _MinSize = 10, int _MaxSize = 40);
 
     bool hasOutline() const { return m_Outline; }
+    Color outlineColor() const { return m_OutlineColor; }
+    float outlineWidth() const { return m_OutlineWidth; }
     void SetOutline(bool _On, Color _Color = Color(0.0f, 0.0f, 0.0f, 0.85f), float _Width = 3.0f);
     bool hasShadow() const { return m_Shadow; }
     void SetShadow(bool _On, Color _Color = Color(0.0f, 0.0f, 0.0f, 0.6f), Vector2 _Offset = {3.0f, -4.0f});

@@ -1,6 +1,9 @@
 #include "tests/characters/MatchFixture.h"
 
+#include "core/ColorSet.h"
+#include "core/Readability.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 
 namespace
 {
@@ -62,4 +65,26 @@ TEST_F(CharacterInfoTest, LabelTurnsToFaceAwayFromTheCamera)
     Step();
     const Vector3 away = (bot.transform().position() - cameraObject.transform().position()).normalized();
     ExpectNear(bot.GetComponent<CharacterInfo>()->m_NameText->transform().forward(), away, 1e-4f, "label forward");
+}
+
+// A name over the arena is drawn round with an ink that keeps 4.5:1 against it, in every palette colour:
+// the dark ones (indigo, deep blue) get a light outline, the light ones a dark one.
+TEST_F(CharacterInfoTest, TheLabelReadsInEveryPaletteColour)
+{
+    TestBot& bot = SpawnBot(Vector3::zero());
+    CharacterInfo& info = *bot.GetComponent<CharacterInfo>();
+    const std::vector<Color> palette = ColorSet::Load(ColorSet::c_FileName).m_Set;
+    ASSERT_GE(palette.size(), 8u);
+    for (const Color& colour : palette)
+    {
+        info.SetColor(colour);
+        const Text& label = *info.m_NameText;
+        EXPECT_EQ(label.color(), colour);
+        ASSERT_TRUE(label.hasOutline());
+        const Color ink = Readability::Over(label.outlineColor(), Color::white());
+        EXPECT_GE(Readability::ContrastRatio(colour, ink), Readability::c_MinContrast) << colour.ToHex();
+        EXPECT_GE(Readability::ContrastRatio(colour, Readability::Over(label.outlineColor(), Color::black())),
+                  Readability::c_MinContrast)
+            << colour.ToHex();
+    }
 }

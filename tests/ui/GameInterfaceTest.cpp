@@ -1,7 +1,10 @@
 #include "characters/VisualJoystick.h"
+#include "core/ColorSet.h"
+#include "core/Readability.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "shop/ShopView.h"
 #include "tests/ui/GameInterfaceFixture.h"
 #include "ui/CharacterSlot.h"
@@ -78,6 +81,30 @@ TEST_F(GameInterfaceTest, BuildsEveryViewTheBindingAndTheJoystick)
     }
     EXPECT_TRUE(ScreenMarkerView::Instance()->m_ScreenMarker);
     EXPECT_TRUE(ScreenMarkerView::Instance()->m_ScreenRect);
+}
+
+// Each ranking line, the user's (white on its colour) and a bot's in every palette colour, draws its
+// name round with an ink that keeps 4.5:1, so no colour sinks into the pill or the arena behind it.
+TEST_F(GameInterfaceTest, RankingLinesReadInEveryPaletteColour)
+{
+    Build();
+    RankingView& ranking = *RankingView::Instance();
+    const std::vector<Color> palette = ColorSet::Load(ColorSet::c_FileName).m_Set;
+    ASSERT_GE(palette.size(), 8u);
+    ASSERT_GE(ranking.m_Slots.size(), palette.size());
+    for (size_t i = 0; i < palette.size(); ++i)
+    {
+        const bool isPlayer = i == 0;
+        ranking.SetCharacterSlot(static_cast<int>(i), "Name", palette[i], isPlayer, false);
+        const Text& text = *ranking.m_Slots[i]->m_Text;
+        ASSERT_TRUE(text.hasOutline());
+        EXPECT_GE(text.outlineWidth(), 2.0f);
+        const Color ink = Readability::Over(text.outlineColor(), Color::white());
+        const Color inkOverDark = Readability::Over(text.outlineColor(), Color::black());
+        EXPECT_GE(Readability::ContrastRatio(text.color(), ink), Readability::c_MinContrast) << palette[i].ToHex();
+        EXPECT_GE(Readability::ContrastRatio(text.color(), inkOverDark), Readability::c_MinContrast)
+            << palette[i].ToHex();
+    }
 }
 
 TEST_F(GameInterfaceTest, MarkerTemplatesMakeWorkingWarnings)
