@@ -3,6 +3,7 @@
 #include "camera/MainCamera.h"
 #include "content/ModelParts.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -17,6 +18,7 @@ namespace
 // pose, and where the winner stands in the end pose.
 constexpr float c_KillBlastDepth = 20.5f;
 constexpr float c_EndBlastDepth = 9.0f;
+constexpr const char* c_RewardLayer = "Reward";
 
 CurrencyBlaster& AddBlaster(World& _World, Transform& _Camera, const char* _Name, float _Depth, float _Spread)
 {
@@ -46,6 +48,8 @@ Template CoinTemplate()
         body.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
         AddMesh(body, face, gold);
         AddMesh(Piece(_World, "Rim", body.transform()), rim, darkGold);
+        // Seen by the reward camera alone, over the end screen's veil.
+        root.SetLayerRecursively(LayerMask::NameToLayer(c_RewardLayer));
         return root;
     });
     return coin;
@@ -58,6 +62,17 @@ GameObject& BuildCameraRig(World& _World)
     Camera& camera = go.AddComponent<Camera>();
     camera.SetFieldOfView(50.0f);
     camera.SetFarClipPlane(400.0f);
+    const int reward = LayerMask::NameToLayer(c_RewardLayer);
+    camera.SetCullingMask(LayerMask::Everything & ~(1 << reward));
+    // The coin bursts fly over the interface (the end screen's veil dims the arena, not the gold): a
+    // camera on the same spot that sees only the coins and draws after the interface.
+    GameObject& rewardObject = _World.CreateGameObject("Reward Camera", &go.transform());
+    Camera& rewardCamera = rewardObject.AddComponent<Camera>();
+    rewardCamera.CopyFrom(camera);
+    rewardCamera.SetCullingMask(1 << reward);
+    rewardCamera.SetClearFlags(CameraClearFlags::Depth);
+    rewardCamera.SetDepth(camera.depth() + 1.0f);
+    rewardCamera.SetDrawsOverInterface(true);
     MainCamera& rig = go.AddComponent<MainCamera>();
     rig.m_Camera = &camera;
     // Behind and above the user's character, looking along +z towards the titan: the floor ahead and
@@ -72,7 +87,9 @@ GameObject& BuildCameraRig(World& _World)
     rig.m_PendingFailureOffset = {0.0f, 42.0f, -40.0f};
     rig.m_PendingFailureRot = {45.0f, 0.0f, 0.0f};
     rig.m_EndOffset = {0.0f, 4.0f, -8.0f};
-    rig.m_EndRot = {20.0f, 0.0f, 0.0f};
+    // Looking down a little more than at the winner, so the winner stands above the centre of the
+    // screen, clear of the end screen's header below.
+    rig.m_EndRot = {26.0f, 0.0f, 0.0f};
     rig.m_KillCurrencyBlaster = &AddBlaster(_World, go.transform(), "KillBlaster", c_KillBlastDepth, 2.5f);
     rig.m_EndCurrencyBlaster = &AddBlaster(_World, go.transform(), "EndBlaster", c_EndBlastDepth, 2.0f);
 

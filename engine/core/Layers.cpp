@@ -10,7 +10,7 @@ const std::array<std::string, LayerMask::Count>& Table()
     static const std::array<std::string, LayerMask::Count> table = {
         "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
         "Character", "Collectible", "Tile", "Bullet", "Shield", "Titan", "Hazard", "Ragdoll",
-        "Wave", "", "", "", "", "", "", "",
+        "Wave", "Reward", "", "", "", "", "", "",
         "", "", "", "", "", "", "", ""};
     return table;
 }

@@ -76,6 +76,10 @@ public:
     // Cameras draw in increasing depth; the last one drawn ends on top.
     float depth() const { return m_Depth; }
     void SetDepth(float _Depth) { m_Depth = _Depth; }
+    // Drawn after the interface canvases instead of before them (in depth order among such cameras), so
+    // that what it sees lies over the interface: a reward burst over a screen's veil.
+    bool drawsOverInterface() const { return m_DrawsOverInterface; }
+    void SetDrawsOverInterface(bool _Over) { m_DrawsOverInterface = _Over; }
     // Layers drawn (a bit per layer).
     int cullingMask() const { return m_CullingMask; }
     void SetCullingMask(int _Mask) { m_CullingMask = _Mask; }
@@ -160,6 +164,7 @@ private:
     Color m_BackgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
     CameraClearFlags m_ClearFlags = CameraClearFlags::Skybox;
     float m_Depth = 0.0f;
+    bool m_DrawsOverInterface = false;
     int m_CullingMask = LayerMask::Everything;
     DepthTextureMode m_DepthTextureMode = DepthTextureMode::None;
     RenderTexturePtr m_TargetTexture;

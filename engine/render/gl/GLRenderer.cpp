@@ -112,12 +112,18 @@ void GLRenderer::Impl::Render()
             return _A->depth() < _B->depth();
         return _A->GetInstanceID() < _B->GetInstanceID();
     });
-    for (Camera* camera : cameras)
-    {
-        GLTargetSet* target = camera->targetTexture() ? resources.PrepareRenderTexture(*camera->targetTexture()) : &screen;
-        if (target)
-            scene.RenderCamera(*camera, *target, stats);
-    }
+    const auto renderCameras = [&](bool _OverInterface) {
+        for (Camera* camera : cameras)
+        {
+            if (camera->drawsOverInterface() != _OverInterface)
+                continue;
+            GLTargetSet* target =
+                camera->targetTexture() ? resources.PrepareRenderTexture(*camera->targetTexture()) : &screen;
+            if (target)
+                scene.RenderCamera(*camera, *target, stats);
+        }
+    };
+    renderCameras(false);
 
     glBindFramebuffer(GL_FRAMEBUFFER, screen.colorFbo);
     DrawGizmos();
@@ -128,6 +134,7 @@ void GLRenderer::Impl::Render()
         glBindFramebuffer(GL_FRAMEBUFFER, screen.colorFbo);
         ui.Draw(uiList, width, height, stats);
     }
+    renderCameras(true);
     glBindFramebuffer(GL_FRAMEBUFFER, screen.colorFbo);
     glViewport(0, 0, width, height);
     overlay.Draw(world, window, stats, framesPerSecond);

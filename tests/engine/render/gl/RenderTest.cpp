@@ -324,6 +324,40 @@ TEST_F(RenderTest, AnUnknownShaderIsLoggedOnceAndDrawnLit)
     EXPECT_GT(box.b, box.r + 0.25f) << box.ToHex();
 }
 
+// A camera that draws over the interface puts its objects over a full-screen veil; drawn in the usual
+// order the veil covers them like everything else.
+TEST_F(RenderTest, ACameraOverTheInterfaceDrawsOverAVeil)
+{
+    const Color veil{1.0f, 0.0f, 1.0f, 1.0f};
+    m_Scene.renderer->SetUICallback([&](World&, UIDrawList& _List) {
+        AddQuad(_List, Rect{0.0f, 0.0f, 540.0f, 960.0f}, veil, nullptr, nullptr);
+    });
+    constexpr int c_FrontLayer = 20;
+    m_Scene.box->SetLayer(c_FrontLayer);
+    m_Scene.camera->SetCullingMask(~(1 << c_FrontLayer));
+    GameObject& frontObject = m_Scene.world->CreateGameObject("Front Camera");
+    frontObject.transform().SetPositionAndRotation(m_Scene.camera->transform().position(),
+                                                   m_Scene.camera->transform().rotation());
+    Camera& front = frontObject.AddComponent<Camera>();
+    front.CopyFrom(*m_Scene.camera);
+    front.SetCullingMask(1 << c_FrontLayer);
+    front.SetClearFlags(CameraClearFlags::Depth);
+    front.SetDepth(1.0f);
+    const Vector3 boxPoint = Screen(m_Scene.box->transform().position());
+    const Vector3 floorPoint = Screen({3.5f, 0.0f, 3.5f});
+    for (const bool over : {false, true})
+    {
+        front.SetDrawsOverInterface(over);
+        const TexturePtr frame = Render(2);
+        const Color box = PixelAt(*frame, boxPoint);
+        EXPECT_TRUE(Near(PixelAt(*frame, floorPoint), veil, 0.02f)) << "the veil covers the rest, over = " << over;
+        if (over)
+            EXPECT_GT(box.b, box.r + 0.25f) << box.ToHex();
+        else
+            EXPECT_TRUE(Near(box, veil, 0.02f)) << "under the veil";
+    }
+}
+
 TEST_F(RenderTest, BadInterfaceBatchesAreSkippedAndLogged)
 {
     LogCapture log;
