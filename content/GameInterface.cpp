@@ -382,7 +382,8 @@ void BuildTutoView(World& _World, Transform& _Canvas)
     view.m_Hand = &hand.transform();
 }
 
-// The end screen: a dim veil, the header large, CONTINUE at the bottom; the ranking stays above it.
+// The end screen: a dim veil, the header large, CONTINUE at the bottom; the ranking stays above it and
+// the coin bursts fly over the veil (the reward camera draws them after the interface).
 void BuildEndView(World& _World, Transform& _Canvas)
 {
     EndView& view = MakeView<EndView>(_World, "EndView", _Canvas, 0.4f, 0.3f);
@@ -391,8 +392,9 @@ void BuildEndView(World& _World, Transform& _Canvas)
     veilImage.SetColor(Color(0.05f, 0.07f, 0.15f, 0.45f));
     veilImage.SetRaycastTarget(false);
 
-    // Just below the centre, clear of the longest ranking.
-    GameObject& header = MakeRect(_World, "Header", view.transform(), c_Centre, {0.0f, -60.0f}, {1040.0f, 220.0f});
+    // Between the winner's feet (the end pose puts the winner just above the centre) and CONTINUE, so it
+    // never crosses the winner's body; below the longest ranking too.
+    GameObject& header = MakeRect(_World, "Header", view.transform(), c_Bottom, {0.0f, 600.0f}, {1040.0f, 220.0f});
     Text& text = AddLabel(_World, "Text", header.transform(), "", 124, TextAnchor::MiddleCenter);
     text.SetOutline(true, Color(0.0f, 0.0f, 0.0f, 0.9f), 7.0f);
     view.m_Header = &text;
