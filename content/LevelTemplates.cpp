@@ -194,8 +194,31 @@ MeshPtr BuildPieceMesh(const FloorLattice& _Lattice, const LevelsTuning& _Tuning
     return b.Build("FloorPiece", true);
 }
 
-// A wave tile's grid with only the triangles that lie under a piece, the unused vertices dropped; each
-// kept triangle's piece goes to _Owners.
+// Moves a grid point that lies outside every piece onto the edge of its own piece, along the line to
+// the piece's centre: the grid's cells do not follow the pieces' outlines, and a corner left outside
+// would stick out of the floor's side face (or into a hole) as a sliver of the wave's colour.
+Vector3 PullUnderPiece(const LevelLayout& _Layout, Vector2 _Origin, Vector3 _Local, int _Owner)
+{
+    const Vector2 at = Vector2{_Local.x, _Local.z} + _Origin;
+    if (_Layout.PieceUnder(at) >= 0)
+        return _Local;
+    const Vector2 centre = _Layout.pieces[static_cast<size_t>(_Owner)].center;
+    // The share of the way to the centre: outside at `out`, inside at `in`.
+    float out = 0.0f, in = 1.0f;
+    for (int i = 0; i < 14; ++i)
+    {
+        const float mid = 0.5f * (out + in);
+        if (_Layout.PieceUnder(Vector2::Lerp(at, centre, mid)) == _Owner)
+            in = mid;
+        else
+            out = mid;
+    }
+    const Vector2 inside = Vector2::Lerp(at, centre, in) - _Origin;
+    return {inside.x, _Local.y, inside.y};
+}
+
+// A wave tile's grid with only the triangles that lie under a piece, the unused vertices dropped and
+// the ones past a piece's edge pulled back under it; each kept triangle's piece goes to _Owners.
 MeshPtr BuildWaveGrid(const LevelLayout& _Layout, const WaveRect& _Rect, float _CellSize, std::vector<int>& _Owners)
 {
     const int nx = std::max(1, Mathf::RoundToInt(_Rect.size.x / _CellSize));
@@ -207,6 +230,7 @@ MeshPtr BuildWaveGrid(const LevelLayout& _Layout, const WaveRect& _Rect, float _
 
     std::vector<int> remap(vertices.size(), -1);
     std::vector<Vector3> keptVertices;
+    std::vector<int> vertexOwners;
     std::vector<Vector2> keptUv;
     std::vector<int> keptTriangles;
     _Owners.clear();
@@ -224,6 +248,7 @@ MeshPtr BuildWaveGrid(const LevelLayout& _Layout, const WaveRect& _Rect, float _
             {
                 remap[v] = static_cast<int>(keptVertices.size());
                 keptVertices.push_back(vertices[v]);
+                vertexOwners.push_back(owner);
                 if (v < uv.size())
                     keptUv.push_back(uv[v]);
             }
@@ -231,6 +256,8 @@ MeshPtr BuildWaveGrid(const LevelLayout& _Layout, const WaveRect& _Rect, float _
         }
         _Owners.push_back(owner);
     }
+    for (size_t v = 0; v < keptVertices.size(); ++v)
+        keptVertices[v] = PullUnderPiece(_Layout, _Rect.center, keptVertices[v], vertexOwners[v]);
     MeshPtr mesh = Mesh::Create("WaveTile");
     mesh->SetVertices(keptVertices);
     if (keptUv.size() == keptVertices.size())

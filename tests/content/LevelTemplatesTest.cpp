@@ -235,6 +235,35 @@ TEST_P(LevelTemplateTest, WaveTilesCoverTheWholeFloorAndNothingElse)
     EXPECT_GT(triangles, 1000);
 }
 
+// No corner of a wave triangle lies past the outline of a piece: at rest the wave mesh sits just under
+// the tops, and a corner past an edge piece would poke out of the floor's side face in the wave's colour.
+TEST_P(LevelTemplateTest, NoWaveCornerReachesPastThePieces)
+{
+    const LevelsTuning tuning = LoadLevelsTuning();
+    std::vector<LevelLayout> layouts = LevelLayouts(tuning);
+    layouts.push_back(ColossalLevelLayout(tuning));
+    const auto layout = std::find_if(layouts.begin(), layouts.end(),
+                                     [&](const LevelLayout& _L) { return _L.name == built.root->name(); });
+    ASSERT_NE(layout, layouts.end()) << built.root->name();
+    int corners = 0;
+    for (const Shockwave* tile : built.waves->shockwaves())
+    {
+        const Mesh& mesh = *tile->mesh();
+        const Vector3 origin = tile->transform().position();
+        for (const int index : mesh.triangles())
+        {
+            const Vector3 p = origin + mesh.vertices()[static_cast<size_t>(index)];
+            ++corners;
+            if (layout->PieceUnder({p.x, p.z}) < 0)
+            {
+                ADD_FAILURE() << "a wave corner past the floor's pieces at " << p;
+                return;
+            }
+        }
+    }
+    EXPECT_GT(corners, 3000);
+}
+
 TEST_P(LevelTemplateTest, TheRockDiscLiesOnTheNavigationMeshAndRocksLandOnTiles)
 {
     const Level& level = *built.level;
