@@ -33,8 +33,9 @@ namespace
 {
 // A default match has 8 characters (the user and 7 bots); the rest leaves room for larger ones.
 constexpr int c_RankingSlotCount = 12;
-constexpr float c_SlotHeight = 52.0f;
-constexpr float c_SlotSpacing = 6.0f;
+// Compact enough that a default match's lines end above the line along which the hazard markers run.
+constexpr float c_SlotHeight = 44.0f;
+constexpr float c_SlotSpacing = 4.0f;
 
 // A character's edge marker (the global ScreenMarker, not the hazards' CustomPackages one): a dot with a
 // tip below it that turns its "down" towards what it follows.
@@ -106,7 +107,8 @@ Template SwipeMarkerTemplate()
     });
 }
 
-// The warnings for hazards out of view, kept inside the margins and below the counters at the top.
+// The warnings for hazards out of view, kept inside the margins: the top one runs below the counters
+// and below a default match's ranking, so a marker never covers a name.
 void BuildScreenMarkers(World& _World, Transform& _Canvas)
 {
     GameObject& object = MakeStretched(_World, "ScreenMarkers", _Canvas);
@@ -120,7 +122,7 @@ void BuildScreenMarkers(World& _World, Transform& _Canvas)
     manager.m_Margins = {
         Margin{MarginSide::LEFT, MarginType::PIXEL_CANVAS_SCALED_BASED, 80.0f},
         Margin{MarginSide::RIGHT, MarginType::PIXEL_CANVAS_SCALED_BASED, 80.0f},
-        Margin{MarginSide::TOP, MarginType::PIXEL_CANVAS_SCALED_BASED, 320.0f},
+        Margin{MarginSide::TOP, MarginType::PIXEL_CANVAS_SCALED_BASED, 630.0f},
         Margin{MarginSide::BOTTOM, MarginType::PIXEL_CANVAS_SCALED_BASED, 120.0f},
     };
 }
@@ -195,7 +197,7 @@ CharacterSlot& BuildSlot(World& _World, Transform& _Parent, int _Index)
     nameRect.SetAnchors(Vector2::zero(), Vector2::one());
     nameRect.Stretch({62.0f, 0.0f}, {-14.0f, 0.0f});
     Text& text = name.AddComponent<Text>();
-    text.SetFontSize(32);
+    text.SetFontSize(30);
     text.SetBold(true);
     text.SetAlignment(TextAnchor::MiddleLeft);
     text.SetWrap(false);

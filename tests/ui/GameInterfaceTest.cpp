@@ -126,6 +126,42 @@ TEST_F(GameInterfaceTest, MarkerTemplatesMakeWorkingWarnings)
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
 
+// A hazard marker runs along the edges of the margin rectangle, its disc centred on them; whatever
+// lies within a disc's radius of those edges would be covered. A default match's ranking (8 lines),
+// the counters and the settings cog keep clear, in any window shape.
+TEST_F(GameInterfaceTest, HazardMarkersKeepClearOfTheRankingAndTheCounters)
+{
+    constexpr float c_MarkerDiameter = 96.0f; // the hazard marker's disc, in interface units
+    const int sizes[][2] = {{540, 960}, {720, 1600}, {1600, 900}, {500, 500}};
+    for (const auto& size : sizes)
+    {
+        Build(size[0], size[1]);
+        Canvas::ForceUpdateCanvases();
+        driver->Step();
+        const CustomPackages::ScreenMarkersManager& markers = *CustomPackages::ScreenMarkersManager::Instance();
+        const Rect m = markers.marginRect();
+        const Canvas* canvas = world().FindObjectOfType<Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        const float r = 0.5f * c_MarkerDiameter * canvas->transform().localScale().x;
+        const Rect paths[] = {
+            {m.xMin() - r, m.yMax() - r, m.width + 2.0f * r, 2.0f * r}, // top
+            {m.xMin() - r, m.yMin() - r, m.width + 2.0f * r, 2.0f * r}, // bottom
+            {m.xMin() - r, m.yMin() - r, 2.0f * r, m.height + 2.0f * r}, // left
+            {m.xMax() - r, m.yMin() - r, 2.0f * r, m.height + 2.0f * r}, // right
+        };
+        std::vector<std::pair<std::string, Rect>> keep;
+        for (int i = 0; i < 8; ++i)
+            keep.emplace_back("Slot" + std::to_string(i),
+                              ScreenRectOf(*Child<RankingView>("Slots/Slot" + std::to_string(i))));
+        keep.emplace_back("coins", ScreenRectOf(*Child<CurrencyView>("Plate")));
+        keep.emplace_back("kills", ScreenRectOf(*Child<KillView>("KillCount")));
+        keep.emplace_back("settings", ScreenRectOf(*Child<SettingsView>("SettingsButton")));
+        for (const auto& [name, rect] : keep)
+            for (const Rect& path : paths)
+                EXPECT_FALSE(Overlap(rect, path)) << name << " under a marker in " << size[0] << "x" << size[1];
+    }
+}
+
 TEST_F(GameInterfaceTest, ButtonsStayOnScreenAndApartInAnyWindowShape)
 {
     struct Shape
