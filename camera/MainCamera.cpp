@@ -8,7 +8,10 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "ui/CurrencyBlaster.h"
+
+#include <vector>
 
 void MainCamera::Awake()
 {
@@ -33,7 +36,7 @@ void MainCamera::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
             m_Player = m_GameManager->GetPlayer();
         // Every scene starts exactly on the menu pose; back from the shop the camera eases instead.
         if (_OldPhase != GamePhase::SHOP && m_Player)
-            PlaceAt(m_Player->transform().position() + m_MainMenuOffset, m_MainMenuRot);
+            PlaceAt(m_Player->transform().position() + m_MainMenuOffset, m_MainMenuRot, m_MainMenuFieldOfView);
         break;
     case GamePhase::TRANSITION:
         StopSequence(m_TransitionSequence);
@@ -53,44 +56,59 @@ void MainCamera::LateUpdate()
     {
     case GamePhase::MAIN_MENU:
         if (player)
-            EaseTowards(player->transform().position() + m_MainMenuOffset, m_MainMenuRot);
+            EaseTowards(player->transform().position() + m_MainMenuOffset, m_MainMenuRot, m_MainMenuFieldOfView);
         break;
     case GamePhase::SHOP:
         if (player)
-            EaseTowards(player->transform().position() + m_ShopOffset, m_ShopRot);
+            EaseTowards(player->transform().position() + m_ShopOffset, m_ShopRot, m_ShopFieldOfView);
         break;
     case GamePhase::TRANSITION:
         // The glide moves the camera.
         break;
     case GamePhase::GAME:
         if (player)
-            PlaceAt(player->transform().position() + m_InGameOffset, m_InGameRot);
+            PlaceAt(player->transform().position() + m_InGameOffset, m_InGameRot, m_InGameFieldOfView);
         break;
     case GamePhase::PENDING_FAILURE:
         // A fixed place of the arena, not the user's remains.
-        EaseTowards(m_PendingFailureOffset, m_PendingFailureRot);
+        EaseTowards(m_PendingFailureOffset, m_PendingFailureRot, m_InGameFieldOfView);
         break;
     case GamePhase::PRE_FAILURE:
     case GamePhase::FAILURE:
     case GamePhase::PRE_VICTORY:
     case GamePhase::VICTORY:
         if (const Character* winner = m_GameManager ? m_GameManager->GetWinner() : nullptr)
-            EaseTowards(winner->transform().position() + m_EndOffset, m_EndRot);
+            EaseTowards(winner->transform().position() + m_EndOffset, m_EndRot, m_InGameFieldOfView);
         break;
     }
 }
 
-void MainCamera::EaseTowards(Vector3 _Position, Vector3 _EulerAngles)
+void MainCamera::EaseTowards(Vector3 _Position, Vector3 _EulerAngles, float _FieldOfView)
 {
     const float factor = Mathf::Clamp01(c_EaseSpeed * Time::deltaTime());
     Transform& t = transform();
     t.SetPositionAndRotation(Vector3::Lerp(t.position(), _Position, factor),
                              Quaternion::Lerp(t.rotation(), Quaternion::Euler(_EulerAngles), factor));
+    SetFieldOfView(Mathf::Lerp(FieldOfView(), _FieldOfView, factor));
 }
 
-void MainCamera::PlaceAt(Vector3 _Position, Vector3 _EulerAngles)
+void MainCamera::PlaceAt(Vector3 _Position, Vector3 _EulerAngles, float _FieldOfView)
 {
     transform().SetPositionAndRotation(_Position, Quaternion::Euler(_EulerAngles));
+    SetFieldOfView(_FieldOfView);
+}
+
+float MainCamera::FieldOfView() const { return m_Camera ? m_Camera->fieldOfView() : m_InGameFieldOfView; }
+
+void MainCamera::SetFieldOfView(float _Degrees)
+{
+    // The rig's own camera and the ones it carries (the reward camera) see through one lens.
+    std::vector<Camera*> cameras;
+    gameObject().GetComponentsInChildren(cameras, true);
+    for (Camera* camera : cameras)
+        camera->SetFieldOfView(_Degrees);
+    if (m_Camera && !m_Camera->transform().IsChildOf(transform()))
+        m_Camera->SetFieldOfView(_Degrees);
 }
 
 Sequence MainCamera::TransitionSequence()
@@ -98,6 +116,7 @@ Sequence MainCamera::TransitionSequence()
     const Vector3 fromPosition = transform().position();
     const Quaternion fromRotation = transform().rotation();
     const Quaternion toRotation = Quaternion::Euler(m_InGameRot);
+    const float fromFieldOfView = FieldOfView();
     co_await Wait(c_TransitionPause);
 
     float t = 0.0f;
@@ -109,6 +128,7 @@ Sequence MainCamera::TransitionSequence()
         const Vector3 target = m_Player ? m_Player->transform().position() + m_InGameOffset : fromPosition;
         transform().SetPositionAndRotation(Vector3::Lerp(fromPosition, target, a),
                                            Quaternion::Lerp(fromRotation, toRotation, a));
+        SetFieldOfView(Mathf::Lerp(fromFieldOfView, m_InGameFieldOfView, a));
         co_await NextFrame();
     } while (t < 1.0f);
 

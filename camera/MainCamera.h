@@ -44,6 +44,11 @@ public:
     Vector3 m_PendingFailureRot{45.0f, 0.0f, 0.0f};
     Vector3 m_EndOffset{0.0f, 8.0f, -10.0f}; // from the winner
     Vector3 m_EndRot{30.0f, 0.0f, 0.0f};
+    // The lens of the poses: vertical fields of view in degrees, eased and glided with the poses. The
+    // match's lens also serves the poses after it. Every camera on the rig takes the same lens.
+    float m_MainMenuFieldOfView = 50.0f;
+    float m_ShopFieldOfView = 50.0f;
+    float m_InGameFieldOfView = 50.0f;
     Ref<CurrencyBlaster> m_KillCurrencyBlaster;
     Ref<CurrencyBlaster> m_EndCurrencyBlaster;
 
@@ -62,8 +67,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    void EaseTowards(Vector3 _Position, Vector3 _EulerAngles);
-    void PlaceAt(Vector3 _Position, Vector3 _EulerAngles);
+    void EaseTowards(Vector3 _Position, Vector3 _EulerAngles, float _FieldOfView);
+    void PlaceAt(Vector3 _Position, Vector3 _EulerAngles, float _FieldOfView);
+    float FieldOfView() const;
+    void SetFieldOfView(float _Degrees);
     void Play(const Ref<CurrencyBlaster>& _Blaster, const char* _Field, int _Amount, Callback _OnEnd);
     Sequence TransitionSequence();
 

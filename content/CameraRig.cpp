@@ -75,10 +75,13 @@ GameObject& BuildCameraRig(World& _World)
     rewardCamera.SetDrawsOverInterface(true);
     MainCamera& rig = go.AddComponent<MainCamera>();
     rig.m_Camera = &camera;
-    // Behind and above the user's character, looking along +z towards the titan: the floor ahead and
-    // the giant read well on a portrait screen.
-    rig.m_MainMenuOffset = {0.0f, 4.5f, -9.0f};
-    rig.m_MainMenuRot = {18.0f, 0.0f, 0.0f};
+    // Low on the near side of the user's character, through a wide lens, looking up along +z: it stands
+    // on the floor above PLAY and the titan towers over the far edge, its face and eyes at the top.
+    rig.m_MainMenuOffset = {0.0f, 2.5f, -12.0f};
+    rig.m_MainMenuRot = {-10.0f, 0.0f, 0.0f};
+    rig.m_MainMenuFieldOfView = 100.0f;
+    rig.m_ShopFieldOfView = 50.0f;
+    rig.m_InGameFieldOfView = 50.0f;
     rig.m_ShopOffset = {0.0f, 2.6f, -6.0f};
     rig.m_ShopRot = {24.0f, 0.0f, 0.0f};
     rig.m_TransitionDuration = 1.2f;

@@ -241,6 +241,37 @@ TEST_P(CameraTransitionTest, GlidesIntoTheMatchAndStartsItOneSecondPlusTheGlideL
 
 INSTANTIATE_TEST_SUITE_P(Durations, CameraTransitionTest, ::testing::Values(0.5f, 1.0f, 2.0f));
 
+// The lens goes with the poses: set at once on the menu pose, eased into the shop and back, glided into
+// the match's lens with the pose, and kept by the poses after the match. A camera the rig carries (the
+// reward camera) sees through the same lens.
+TEST_F(MainCameraTest, TheLensGoesWithThePoses)
+{
+    BuildScene();
+    Camera& carried = world().CreateGameObject("Carried", &eye()).AddComponent<Camera>();
+    camera->m_MainMenuFieldOfView = 90.0f;
+    camera->m_ShopFieldOfView = 70.0f;
+    camera->m_InGameFieldOfView = 50.0f;
+    Change(GamePhase::MAIN_MENU);
+    const Camera& lens = *camera->m_Camera;
+    EXPECT_FLOAT_EQ(lens.fieldOfView(), 90.0f);
+    EXPECT_FLOAT_EQ(carried.fieldOfView(), 90.0f);
+
+    Change(GamePhase::SHOP);
+    driver.Step();
+    EXPECT_NEAR(lens.fieldOfView(), 90.0f + (70.0f - 90.0f) * c_EaseFactor, 1e-3f) << "eased, not jumped";
+    driver.StepSeconds(5.0f);
+    EXPECT_NEAR(lens.fieldOfView(), 70.0f, 0.01f);
+    Change(GamePhase::MAIN_MENU);
+    driver.StepSeconds(5.0f);
+    EXPECT_NEAR(lens.fieldOfView(), 90.0f, 0.01f);
+
+    PlayToGame();
+    EXPECT_NEAR(lens.fieldOfView(), 50.0f, 1e-3f);
+    EXPECT_NEAR(carried.fieldOfView(), 50.0f, 1e-3f);
+    driver.Step();
+    EXPECT_FLOAT_EQ(lens.fieldOfView(), 50.0f);
+}
+
 TEST_F(MainCameraTest, InTheMatchTheCameraFollowsTheUserInTheSameFrame)
 {
     BuildScene({}, 0.25f);
