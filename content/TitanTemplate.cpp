@@ -16,6 +16,7 @@
 #include "titan/BlendShapeFollower.h"
 #include "titan/Titan.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -401,6 +402,43 @@ AnimatorControllerPtr BuildController(TitanType _Type, const Rig& _Rig, const Ti
 
 // ---- meshes ----
 
+// A repeatable value in [-1, 1] for the lattice cell that holds _P.
+float CellNoise(Vector3 _P)
+{
+    const auto cell = [](float _V) { return static_cast<uint32_t>(static_cast<int32_t>(std::floor(_V))); };
+    uint32_t h = cell(_P.x) * 73856093u ^ cell(_P.y) * 19349663u ^ cell(_P.z) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffu) / 32767.5f - 1.0f;
+}
+
+// Stone rather than paint: every facet takes its own shade, broad blotches run across the facets, a
+// faint warm or cool cast varies from blotch to blotch, and faces that look down sit darker. _Grain is
+// the blotches' size in model units; the mesh must be flat (a triangle's own three vertices).
+void Weather(Mesh& _Mesh, float _Variation, float _Grain)
+{
+    const std::vector<Vector3>& v = _Mesh.vertices();
+    const std::vector<int>& t = _Mesh.triangles();
+    std::vector<Color> colors = _Mesh.colors();
+    colors.resize(v.size(), Color::white());
+    for (size_t i = 0; i + 2 < t.size(); i += 3)
+    {
+        const size_t a = static_cast<size_t>(t[i]), b = static_cast<size_t>(t[i + 1]), c = static_cast<size_t>(t[i + 2]);
+        const Vector3 centre = (v[a] + v[b] + v[c]) / 3.0f;
+        const Vector3 normal = Vector3::Cross(v[b] - v[a], v[c] - v[a]).normalized();
+        const float facet = CellNoise(centre * (8.0f / _Grain));
+        const float blotch = CellNoise(centre / _Grain + Vector3{0.5f, 0.5f, 0.5f});
+        const float cast = CellNoise(centre / (_Grain * 1.7f) + Vector3{17.0f, 3.0f, 9.0f});
+        const float down = std::max(0.0f, -normal.y);
+        const float shade = 1.0f + _Variation * (0.5f * facet + 0.5f * blotch) - 0.6f * _Variation * down;
+        const Color tint(shade * (1.0f + 0.25f * _Variation * cast), shade, shade * (1.0f - 0.25f * _Variation * cast), 1.0f);
+        for (const size_t k : {a, b, c})
+            colors[k] = colors[k] * tint;
+    }
+    _Mesh.SetColors(colors);
+}
+
 // A mesh with blend shapes: the base built once, and each shape as the same pieces moved, so that the
 // vertices match one to one.
 MeshPtr Morph(const std::string& _Name, const std::function<void(MeshBuilder&, int)>& _Build,
@@ -455,13 +493,21 @@ MeshPtr BuildHand(float _S, float _Side, bool _WithSpread)
                 bend = Quaternion::AngleAxis(-95.0f, Vector3::right());
                 curl = Quaternion::AngleAxis(-190.0f, Vector3::right());
             }
-            else if (spread)
-                bend = Quaternion::AngleAxis((static_cast<float>(f) - 1.5f) * 9.0f * _Side, Vector3::forward());
+            else
+            {
+                // The open hand's fingers fan a little; spread, they fan wide.
+                const float fan = spread ? 12.0f : 5.0f;
+                bend = Quaternion::AngleAxis((static_cast<float>(f) - 1.5f) * fan * _Side, Vector3::forward());
+            }
             const Vector3 knuckleCentre = root + bend * Vector3{0.0f, -0.75f * _S, 0.0f};
             _B.Append(*knuckle, knuckleCentre, bend);
             const Vector3 joint = root + bend * Vector3{0.0f, -1.5f * _S, 0.0f};
             const Quaternion tipTurn = fist ? curl : bend;
+            // The tips a shade darker: knuckles and nails read at a glance, open or clenched.
+            const Color skin = _B.color();
+            _B.SetColor(skin * Color(0.8f, 0.8f, 0.8f, 1.0f));
             _B.Append(*tip, joint + tipTurn * Vector3{0.0f, -0.65f * _S, 0.0f}, tipTurn);
+            _B.SetColor(skin);
         }
         // The thumb on the outer side, folded over the fingers in a fist.
         const MeshPtr thumb = Primitives::Box(Vector3{1.0f, 2.2f, 1.1f} * _S, 0.22f * _S);
@@ -592,10 +638,17 @@ std::shared_ptr<const Parts> MakeParts(TitanType _Type, const TitanTuning& _Tuni
     parts->upperArm = upperArm.Build("TitanUpperArm");
     // The forearm tapers to the wrist and sits a little towards the palm side, so that lying palm down
     // in a sweep it hugs the floor.
+    // A thick muscle below the elbow and a dark cuff at the wrist make it read as an arm, not a beam,
+    // when it lies across the floor.
     MeshBuilder foreArm;
     foreArm.Append(*Primitives::Icosphere(p.m_ElbowRadius * s, 1));
-    foreArm.Append(*Primitives::Cylinder(p.m_ForearmRadius * s, r.fore, 10, true, p.m_WristRadius * s),
+    foreArm.Append(*Primitives::Cylinder(p.m_ForearmRadius * s, r.fore, 12, true, p.m_WristRadius * s),
                    {0.0f, 0.0f, 0.6f}, Quaternion::AngleAxis(180.0f, Vector3::right()));
+    foreArm.Append(*Primitives::Icosphere(p.m_ForearmRadius * 1.2f * s, 1), {0.0f, -r.fore * 0.3f, 0.3f * s},
+                   Quaternion::identity(), {1.0f, 0.34f * r.fore / (p.m_ForearmRadius * 1.2f * s), 0.9f});
+    foreArm.SetColor(shade(p.m_BeltShade));
+    foreArm.Append(*Primitives::Cylinder(p.m_WristRadius * 1.25f * s, 1.4f * s, 12),
+                   {0.0f, -r.fore + 1.1f * s, 0.6f});
     parts->foreArm = foreArm.Build("TitanForearm");
     const bool spread = _Type == TitanType::NORMAL;
     parts->hands = {BuildHand(s, 1.0f, spread), BuildHand(s, -1.0f, spread)};
@@ -609,6 +662,10 @@ std::shared_ptr<const Parts> MakeParts(TitanType _Type, const TitanTuning& _Tuni
     parts->eyeWhite = BuildEyeWhite(p.m_EyeRadius * s);
     parts->pupil = BuildPupil(p.m_EyeRadius * s, Quaternion::Inverse(offset) * Vector3::forward());
 
+    const float grain = 3.0f * s;
+    for (const MeshPtr& stone : {parts->belly, parts->chest, parts->head, parts->brow, parts->upperArm,
+                                 parts->foreArm, parts->hands[0], parts->hands[1]})
+        Weather(*stone, _Tuning.m_StoneVariation, grain);
     parts->stone = Material::Create("Toon", _Tuning.m_StoneColor);
     parts->stone->SetName("TitanStone");
     parts->darkStone = Material::Create("Toon", _Tuning.m_DarkStoneColor);

@@ -176,6 +176,7 @@ void TitanTuning::Validate(const std::string& _File)
         m_Normal.m_Distance = d.m_Normal.m_Distance;
     }
     check.Proportions(m_Proportions, d.m_Proportions);
+    check.Range("m_StoneVariation", m_StoneVariation, d.m_StoneVariation, 0.0f, 0.5f);
     check.Range("m_SmashRaiseDuration", m_SmashRaiseDuration, d.m_SmashRaiseDuration, 0.05f, 10.0f);
     check.Range("m_SmashDuration", m_SmashDuration, d.m_SmashDuration, 0.05f, 10.0f);
     check.Range("m_SmashHandTargetOffset", m_SmashHandTargetOffset, d.m_SmashHandTargetOffset, 0.0f, 20.0f);

@@ -181,6 +181,8 @@ struct TitanTuning
     // Desaturated stone, darker than the arena.
     Color m_StoneColor = Color::FromBytes(138, 130, 132);
     Color m_DarkStoneColor = Color::FromBytes(104, 96, 102);
+    // How far the stone's shade wanders from facet to facet and blotch to blotch (0: flat paint).
+    float m_StoneVariation = 0.14f;
     Color m_EyeColor = Color::FromBytes(246, 242, 226);
     Color m_PupilColor = Color::FromBytes(30, 24, 34);
     Color m_MouthColor = Color::FromBytes(70, 34, 42);
@@ -210,6 +212,7 @@ struct TitanTuning
         _V("m_Proportions", m_Proportions);
         _V("m_StoneColor", m_StoneColor);
         _V("m_DarkStoneColor", m_DarkStoneColor);
+        _V("m_StoneVariation", m_StoneVariation);
         _V("m_EyeColor", m_EyeColor);
         _V("m_PupilColor", m_PupilColor);
         _V("m_MouthColor", m_MouthColor);

@@ -3,8 +3,11 @@
 #include "content/HazardTemplates.h"
 #include "engine/anim/FabrikSolver.h"
 #include "engine/core/Layers.h"
+#include "content/TitanTuning.h"
 #include "engine/render/Renderer.h"
 
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,43 @@ TEST_F(TitanContentTest, ClosingTheFistShowsOnBothHands)
     titan.m_HandsBlendShape->BakeMesh(fist);
     fist.RecalculateBounds();
     EXPECT_LT(fist.bounds().size().y, open.size().y * 0.8f);
+}
+
+// The stone is not flat paint: the forearm (the part that lies across the floor in a sweep) and the
+// belly carry many shades from facet to facet, none far from the stone's own colour. With no variation
+// left in the tuning only the built-in bands remain (the forearm's wrist cuff).
+TEST_F(TitanContentTest, TheStoneVariesFromFacetToFacet)
+{
+    struct Case
+    {
+        float variation;
+        size_t minShades, maxShades;
+    };
+    const Case cases[] = {{0.14f, 12, 100000}, {0.0f, 1, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.variation);
+        TitanTuning tuning = LoadTitanTuning();
+        tuning.m_StoneVariation = c.variation;
+        GameObject* go = driver.world().Instantiate(TitanTemplate(TitanType::NORMAL, tuning));
+        ASSERT_NE(go, nullptr);
+        const Titan& titan = *go->GetComponent<Titan>();
+        const MeshFilter* fore = titan.m_RightArm->GetComponent<MeshFilter>();
+        ASSERT_TRUE(fore && fore->sharedMesh());
+        const std::vector<Color>& colors = fore->sharedMesh()->colors();
+        ASSERT_EQ(colors.size(), fore->sharedMesh()->vertices().size());
+        std::set<int> shades;
+        for (const Color& colour : colors)
+        {
+            EXPECT_GT(colour.g, 0.6f);
+            EXPECT_LT(colour.g, 1.2f);
+            shades.insert(static_cast<int>(std::lround(colour.g * 256.0f)));
+        }
+        EXPECT_GE(shades.size(), c.minShades);
+        EXPECT_LE(shades.size(), c.maxShades);
+        driver.world().Destroy(go);
+        driver.Step();
+    }
 }
 
 TEST_F(TitanContentTest, TheAngryFaceOpensTheMouthAndBaresTheTeeth)
