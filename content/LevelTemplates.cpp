@@ -194,31 +194,35 @@ MeshPtr BuildPieceMesh(const FloorLattice& _Lattice, const LevelsTuning& _Tuning
     return b.Build("FloorPiece", true);
 }
 
-// Moves a grid point that lies outside every piece onto the edge of its own piece, along the line to
-// the piece's centre: the grid's cells do not follow the pieces' outlines, and a corner left outside
-// would stick out of the floor's side face (or into a hole) as a sliver of the wave's colour.
+// Moves a grid point that lies outside its own piece onto the piece's edge, along the line to the
+// piece's centre. The grid's cells do not follow the pieces' outlines: a corner left outside would stick
+// out of the floor's side face, into a hole or across the notch between two edge pieces as a sliver of
+// the wave's colour.
 Vector3 PullUnderPiece(const LevelLayout& _Layout, Vector2 _Origin, Vector3 _Local, int _Owner)
 {
-    const Vector2 at = Vector2{_Local.x, _Local.z} + _Origin;
-    if (_Layout.PieceUnder(at) >= 0)
-        return _Local;
     const Vector2 centre = _Layout.pieces[static_cast<size_t>(_Owner)].center;
+    const auto inside = [&](Vector2 _Point) { return _Layout.lattice.InOutline(_Point - centre, 1.0f); };
+    const Vector2 at = Vector2{_Local.x, _Local.z} + _Origin;
+    if (inside(at))
+        return _Local;
     // The share of the way to the centre: outside at `out`, inside at `in`.
     float out = 0.0f, in = 1.0f;
     for (int i = 0; i < 14; ++i)
     {
         const float mid = 0.5f * (out + in);
-        if (_Layout.PieceUnder(Vector2::Lerp(at, centre, mid)) == _Owner)
+        if (inside(Vector2::Lerp(at, centre, mid)))
             in = mid;
         else
             out = mid;
     }
-    const Vector2 inside = Vector2::Lerp(at, centre, in) - _Origin;
-    return {inside.x, _Local.y, inside.y};
+    const Vector2 pulled = Vector2::Lerp(at, centre, in) - _Origin;
+    return {pulled.x, _Local.y, pulled.y};
 }
 
-// A wave tile's grid with only the triangles that lie under a piece, the unused vertices dropped and
-// the ones past a piece's edge pulled back under it; each kept triangle's piece goes to _Owners.
+// A wave tile's grid with only the triangles that lie under a piece, the unused vertices dropped; each
+// kept triangle's piece goes to _Owners. A grid point shared by triangles of different pieces is copied
+// for each piece and pulled inside it, so that every triangle lies wholly under its own (convex) piece;
+// the copies stand on the same spot unless pulled, so a ring lifts them as one.
 MeshPtr BuildWaveGrid(const LevelLayout& _Layout, const WaveRect& _Rect, float _CellSize, std::vector<int>& _Owners)
 {
     const int nx = std::max(1, Mathf::RoundToInt(_Rect.size.x / _CellSize));
@@ -228,9 +232,9 @@ MeshPtr BuildWaveGrid(const LevelLayout& _Layout, const WaveRect& _Rect, float _
     const std::vector<Vector2>& uv = grid->uv();
     const std::vector<int>& triangles = grid->triangles();
 
-    std::vector<int> remap(vertices.size(), -1);
+    // (grid vertex, piece) to the kept vertex.
+    std::unordered_map<uint64_t, int> remap;
     std::vector<Vector3> keptVertices;
-    std::vector<int> vertexOwners;
     std::vector<Vector2> keptUv;
     std::vector<int> keptTriangles;
     _Owners.clear();
@@ -244,20 +248,18 @@ MeshPtr BuildWaveGrid(const LevelLayout& _Layout, const WaveRect& _Rect, float _
         for (size_t k = 0; k < 3; ++k)
         {
             const size_t v = static_cast<size_t>(triangles[t + k]);
-            if (remap[v] < 0)
+            const uint64_t key = (static_cast<uint64_t>(v) << 32) | static_cast<uint32_t>(owner);
+            const auto [it, added] = remap.try_emplace(key, static_cast<int>(keptVertices.size()));
+            if (added)
             {
-                remap[v] = static_cast<int>(keptVertices.size());
-                keptVertices.push_back(vertices[v]);
-                vertexOwners.push_back(owner);
+                keptVertices.push_back(PullUnderPiece(_Layout, _Rect.center, vertices[v], owner));
                 if (v < uv.size())
                     keptUv.push_back(uv[v]);
             }
-            keptTriangles.push_back(remap[v]);
+            keptTriangles.push_back(it->second);
         }
         _Owners.push_back(owner);
     }
-    for (size_t v = 0; v < keptVertices.size(); ++v)
-        keptVertices[v] = PullUnderPiece(_Layout, _Rect.center, keptVertices[v], vertexOwners[v]);
     MeshPtr mesh = Mesh::Create("WaveTile");
     mesh->SetVertices(keptVertices);
     if (keptUv.size() == keptVertices.size())

@@ -235,9 +235,10 @@ TEST_P(LevelTemplateTest, WaveTilesCoverTheWholeFloorAndNothingElse)
     EXPECT_GT(triangles, 1000);
 }
 
-// No corner of a wave triangle lies past the outline of a piece: at rest the wave mesh sits just under
-// the tops, and a corner past an edge piece would poke out of the floor's side face in the wave's colour.
-TEST_P(LevelTemplateTest, NoWaveCornerReachesPastThePieces)
+// Every wave triangle lies wholly under one piece: its three corners inside that piece's outline. At
+// rest the wave mesh sits just under the tops; a corner past an edge piece, or a triangle across the
+// notch between two edge pieces, would show out of the floor's side face in the wave's colour.
+TEST_P(LevelTemplateTest, EveryWaveTriangleLiesUnderOnePiece)
 {
     const LevelsTuning tuning = LoadLevelsTuning();
     std::vector<LevelLayout> layouts = LevelLayouts(tuning);
@@ -245,23 +246,34 @@ TEST_P(LevelTemplateTest, NoWaveCornerReachesPastThePieces)
     const auto layout = std::find_if(layouts.begin(), layouts.end(),
                                      [&](const LevelLayout& _L) { return _L.name == built.root->name(); });
     ASSERT_NE(layout, layouts.end()) << built.root->name();
-    int corners = 0;
+    int triangles = 0;
     for (const Shockwave* tile : built.waves->shockwaves())
     {
         const Mesh& mesh = *tile->mesh();
         const Vector3 origin = tile->transform().position();
-        for (const int index : mesh.triangles())
+        const std::vector<int>& corners = mesh.triangles();
+        for (size_t t = 0; t + 2 < corners.size(); t += 3)
         {
-            const Vector3 p = origin + mesh.vertices()[static_cast<size_t>(index)];
-            ++corners;
-            if (layout->PieceUnder({p.x, p.z}) < 0)
+            ++triangles;
+            Vector3 p[3];
+            for (size_t k = 0; k < 3; ++k)
+                p[k] = origin + mesh.vertices()[static_cast<size_t>(corners[t + k])];
+            const Vector3 c = (p[0] + p[1] + p[2]) / 3.0f;
+            const int piece = layout->PieceUnder({c.x, c.z});
+            ASSERT_GE(piece, 0) << "a wave triangle off the floor at " << c;
+            const Vector2 centre = layout->pieces[static_cast<size_t>(piece)].center;
+            for (const Vector3& corner : p)
             {
-                ADD_FAILURE() << "a wave corner past the floor's pieces at " << p;
-                return;
+                // A hair of slack for the corners pulled onto the outline.
+                if (!layout->lattice.InOutline(Vector2{corner.x, corner.z} - centre, 1.002f))
+                {
+                    ADD_FAILURE() << "a wave triangle of piece " << piece << " reaches past it at " << corner;
+                    return;
+                }
             }
         }
     }
-    EXPECT_GT(corners, 3000);
+    EXPECT_GT(triangles, 1000);
 }
 
 TEST_P(LevelTemplateTest, TheRockDiscLiesOnTheNavigationMeshAndRocksLandOnTiles)
