@@ -18,12 +18,15 @@ namespace
 // pose, and where the winner stands in the end pose.
 constexpr float c_KillBlastDepth = 20.5f;
 constexpr float c_EndBlastDepth = 9.0f;
+// The victory burst opens above the winner's head, clear of the end screen's header below the winner.
+constexpr float c_EndBlastHeight = 1.5f;
 constexpr const char* c_RewardLayer = "Reward";
 
-CurrencyBlaster& AddBlaster(World& _World, Transform& _Camera, const char* _Name, float _Depth, float _Spread)
+CurrencyBlaster& AddBlaster(World& _World, Transform& _Camera, const char* _Name, float _Depth, float _Spread,
+                            float _Height = 0.0f)
 {
     GameObject& go = _World.CreateGameObject(_Name, &_Camera);
-    go.transform().SetLocalPosition({0.0f, 0.0f, _Depth});
+    go.transform().SetLocalPosition({0.0f, _Height, _Depth});
     CurrencyBlaster& blaster = go.AddComponent<CurrencyBlaster>();
     blaster.m_CurrencyPrefab = CoinTemplate();
     blaster.m_BlastRadiusRange = {_Spread * 0.5f, _Spread};
@@ -94,7 +97,7 @@ GameObject& BuildCameraRig(World& _World)
     // screen, clear of the end screen's header below.
     rig.m_EndRot = {26.0f, 0.0f, 0.0f};
     rig.m_KillCurrencyBlaster = &AddBlaster(_World, go.transform(), "KillBlaster", c_KillBlastDepth, 2.5f);
-    rig.m_EndCurrencyBlaster = &AddBlaster(_World, go.transform(), "EndBlaster", c_EndBlastDepth, 2.0f);
+    rig.m_EndCurrencyBlaster = &AddBlaster(_World, go.transform(), "EndBlaster", c_EndBlastDepth, 2.0f, c_EndBlastHeight);
 
     BuildSun(_World);
     return go;
