@@ -16,6 +16,7 @@ bool Store::Open(const std::filesystem::path& _DataDir)
 
 void Store::Close() { Instance().Close(); }
 bool Store::IsPersistent() { return Instance().IsPersistent(); }
+bool Store::IsReadOnly() { return Instance().IsReadOnly(); }
 bool Store::HasKey(const std::string& _Key) { return Instance().HasKey(_Key); }
 int Store::GetInt(const std::string& _Key, int _Default) { return Instance().GetInt(_Key, _Default); }
 bool Store::SetInt(const std::string& _Key, int _Value) { return Instance().SetInt(_Key, _Value); }
@@ -26,3 +27,7 @@ std::string Store::GetString(const std::string& _Key, const std::string& _Defaul
 bool Store::SetString(const std::string& _Key, const std::string& _Value) { return Instance().SetString(_Key, _Value); }
 bool Store::DeleteKey(const std::string& _Key) { return Instance().DeleteKey(_Key); }
 bool Store::DeleteAll() { return Instance().DeleteAll(); }
+bool Store::Flush() { return Instance().Flush(); }
+
+Store::Batch::Batch() { Instance().BeginBatch(); }
+Store::Batch::~Batch() { Instance().EndBatch(); }

@@ -15,6 +15,8 @@ public:
     static bool Open(const std::filesystem::path& _DataDir);
     static void Close();
     static bool IsPersistent();
+    // The progress was read from a file that cannot be written: nothing is saved this run.
+    static bool IsReadOnly();
 
     static bool HasKey(const std::string& _Key);
     static int GetInt(const std::string& _Key, int _Default = 0);
@@ -24,6 +26,18 @@ public:
     static bool SetString(const std::string& _Key, const std::string& _Value);
     static bool DeleteKey(const std::string& _Key);
     static bool DeleteAll();
+    // Saves the writes that wait for another program's lock; true when none waits.
+    static bool Flush();
+
+    // Writes made while a Batch lives are saved together in one transaction when the outermost one ends.
+    class Batch
+    {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 
     // The store behind the facade, for code that wants the full interface.
     static KeyValueStore& Instance();

@@ -51,13 +51,16 @@ TEST_F(KeyValueStoreTest, IntsAndStringsAreKeptApart)
         bool writeInt;
         int intValue;
         const char* stringValue;
+        // What GetInt answers with -7 as the default.
+        int readAsInt;
     };
-    // A string that looks like a number is still a string, and the other way round.
+    // An int never reads as a string. A string reads as an int only when it is exactly a whole number.
     const Case cases[] = {
-        {"int", true, 42, nullptr},
-        {"zero", true, 0, nullptr},
-        {"numeric text", false, 0, "42"},
-        {"empty text", false, 0, ""},
+        {"int", true, 42, nullptr, 42},
+        {"zero", true, 0, nullptr, 0},
+        {"numeric text", false, 0, "42", 42},
+        {"wordy text", false, 0, "forty-two", -7},
+        {"empty text", false, 0, "", -7},
     };
     for (const Case& c : cases)
     {
@@ -65,15 +68,14 @@ TEST_F(KeyValueStoreTest, IntsAndStringsAreKeptApart)
         if (c.writeInt)
         {
             m_Store.SetInt(c.name, c.intValue);
-            EXPECT_EQ(m_Store.GetInt(c.name, -7), c.intValue);
             EXPECT_EQ(m_Store.GetString(c.name, "default"), "default");
         }
         else
         {
             m_Store.SetString(c.name, c.stringValue);
             EXPECT_EQ(m_Store.GetString(c.name, "default"), c.stringValue);
-            EXPECT_EQ(m_Store.GetInt(c.name, -7), -7);
         }
+        EXPECT_EQ(m_Store.GetInt(c.name, -7), c.readAsInt);
         EXPECT_TRUE(m_Store.HasKey(c.name));
     }
 }
