@@ -626,7 +626,11 @@ bool KeyValueStore::Open(const fs::path& _Path)
         }
     }
 
-    const bool journalHeldSomething = HasContent(WithSuffix(_Path, "-wal"));
+    const fs::path journal = WithSuffix(_Path, "-wal");
+    const fs::path index = WithSuffix(_Path, "-shm");
+    const bool journalExisted = fs::exists(journal, ec);
+    const bool indexExisted = fs::exists(index, ec);
+    const bool journalHeldSomething = HasContent(journal);
     Inspection found = Inspect(_Path);
     if (found.verdict == Inspection::Verdict::Failed)
     {
@@ -669,6 +673,11 @@ bool KeyValueStore::Open(const fs::path& _Path)
 
     if (check == WriteCheck::CannotWrite)
     {
+        // Read-only connections cannot remove the journal and index they made beside the file.
+        if (!journalExisted && !HasContent(journal))
+            RemoveQuietly(journal);
+        if (!indexExisted)
+            RemoveQuietly(index);
         Log::Warning("Store: " + name + " cannot be written (" + reason +
                      "); progress is read from it, but nothing is saved this run");
         std::vector<StoredRow> rows;
@@ -881,6 +890,9 @@ bool KeyValueStore::Write(PendingWrite _Write)
     m_Pending.push_back(std::move(_Write));
     if (m_BatchDepth > 0)
         return true;
+    // While the file is held, a burst of writes (a kill reward each) does not stall a frame each.
+    if (m_Waiting && std::chrono::steady_clock::now() < m_NextTry)
+        return false;
     return Flush();
 }
 
@@ -890,13 +902,9 @@ bool KeyValueStore::Flush()
         return true;
     if (m_BatchDepth > 0)
         return false;
-    std::chrono::milliseconds timeout = m_BusyTimeout;
-    if (m_Waiting)
-    {
-        if (std::chrono::steady_clock::now() < m_NextTry)
-            return false;
-        timeout = std::min(timeout, std::chrono::duration_cast<std::chrono::milliseconds>(c_RetryBusyTimeout));
-    }
+    const std::chrono::milliseconds timeout =
+        m_Waiting ? std::min(m_BusyTimeout, std::chrono::duration_cast<std::chrono::milliseconds>(c_RetryBusyTimeout))
+                  : m_BusyTimeout;
     return TrySave(timeout);
 }
 

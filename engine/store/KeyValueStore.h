@@ -64,8 +64,8 @@ public:
     bool DeleteKey(const std::string& _Key);
     bool DeleteAll();
 
-    // Tries again to save the writes that wait; true when none waits any more. After a failed try the
-    // next one comes no sooner than a second later, so a held file does not stall every frame.
+    // Tries again to save the writes that wait (a safe point: a phase change, the end of the run); true when
+    // none waits any more. While the file is held, writes themselves try again at most once a second.
     bool Flush();
     int WaitingWrites() const { return static_cast<int>(m_Pending.size()); }
     // Transactions saved since Open: a batch of writes counts once.

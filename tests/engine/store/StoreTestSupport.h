@@ -59,7 +59,9 @@ inline std::vector<std::string> QueryRows(const std::filesystem::path& _File, co
         for (int i = 0; i < sqlite3_column_count(statement); ++i)
         {
             const unsigned char* text = sqlite3_column_text(statement, i);
-            row += (i > 0 ? "|" : "") + std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "NULL");
+            if (i > 0)
+                row += '|';
+            row += text != nullptr ? reinterpret_cast<const char*>(text) : "NULL";
         }
         rows.push_back(row);
     }
