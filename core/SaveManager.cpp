@@ -1,6 +1,30 @@
 #include "core/SaveManager.h"
 
+#include "core/FSMManager.h"
 #include "engine/store/Store.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace
+{
+int AddSaturated(int _Value, int64_t _Offset)
+{
+    const int64_t sum = static_cast<int64_t>(_Value) + _Offset;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+} // namespace
+
+void SaveManager::Awake() { FSMManager::onGamePhaseChanged.Add(this, &SaveManager::OnGamePhaseChanged); }
+
+void SaveManager::OnDestroySpecific() { FSMManager::onGamePhaseChanged.Remove(this, &SaveManager::OnGamePhaseChanged); }
+
+void SaveManager::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase /*_NewPhase*/) { Store::Flush(); }
+
+void SaveManager::AddInt(const std::string& _Key, int64_t _Offset)
+{
+    Store::SetInt(_Key, AddSaturated(ReadInt(_Key, 0), _Offset));
+}
 
 int SaveManager::ReadInt(const std::string& _Key, int _Default)
 {
@@ -14,11 +38,11 @@ std::string SaveManager::ReadString(const std::string& _Key, const std::string& 
 
 int SaveManager::GetLevelRotation() const { return ReadInt(c_LevelRotationNameKey, 0); }
 
-void SaveManager::AddLevelRotation() { Store::SetInt(c_LevelRotationNameKey, GetLevelRotation() + 1); }
+void SaveManager::AddLevelRotation() { AddInt(c_LevelRotationNameKey, 1); }
 
 int SaveManager::GetWinStreak() const { return ReadInt(c_WinStreakNameKey, 0); }
 
-void SaveManager::AddWinStreak() { Store::SetInt(c_WinStreakNameKey, GetWinStreak() + 1); }
+void SaveManager::AddWinStreak() { AddInt(c_WinStreakNameKey, 1); }
 
 void SaveManager::ResetWinStreak() { Store::SetInt(c_WinStreakNameKey, GetWinStreak() >= 8 ? 3 : 0); }
 
@@ -28,7 +52,15 @@ void SaveManager::SetPlayerName(const std::string& _PlayerName) { Store::SetStri
 
 int SaveManager::GetCurrency() const { return ReadInt(c_CurrencyNameKey, 0); }
 
-void SaveManager::AddCurrency(int _Offset) { Store::SetInt(c_CurrencyNameKey, GetCurrency() + _Offset); }
+void SaveManager::AddCurrency(int _Offset) { AddInt(c_CurrencyNameKey, _Offset); }
+
+void SaveManager::RecordVictory(int _Reward)
+{
+    const Store::Batch batch;
+    AddCurrency(_Reward);
+    AddLevelRotation();
+    AddWinStreak();
+}
 
 std::string SaveManager::GetShopSelection(ShopCategory _Category) const
 {
@@ -48,6 +80,7 @@ void SaveManager::BuyItem(const std::string& _Id, int _Price)
 {
     if (!IsItemBuyable(_Price))
         return;
+    const Store::Batch batch;
     Store::SetInt(c_ShopItemNameKey + _Id, 1);
-    AddCurrency(-_Price);
+    AddInt(c_CurrencyNameKey, -static_cast<int64_t>(_Price));
 }

@@ -1,14 +1,18 @@
 #pragma once
 #include "util/SingletonMB.h"
+#include "core/GamePhase.h"
 #include "core/ShopCategory.h"
 
+#include <cstdint>
 #include <string>
 
 // Everything that outlives a match, read and written straight through the persistent store.
-// It keeps no state of its own.
+// It keeps no state of its own. Counters stop at the int limits instead of wrapping; an update of
+// several keys is one transaction, so a kill never leaves them disagreeing.
 class SaveManager : public SingletonMB<SaveManager>
 {
 public:
+    void Awake() override;
     int GetLevelRotation() const;
     void AddLevelRotation();
     int GetWinStreak() const;
@@ -19,12 +23,17 @@ public:
     void SetPlayerName(const std::string& _PlayerName);
     int GetCurrency() const;
     void AddCurrency(int _Offset);
+    // A victory's reward, the next level and the longer streak, saved together.
+    void RecordVictory(int _Reward);
     std::string GetShopSelection(ShopCategory _Category) const;
     void SetShopSelection(ShopCategory _Category, const std::string& _Id);
     bool IsItemBuyable(int _Price) const;
     bool IsItemBought(const std::string& _Id) const;
     // Marks the item bought before taking the price; does nothing when the currency is short.
     void BuyItem(const std::string& _Id, int _Price);
+
+protected:
+    void OnDestroySpecific() override;
 
 private:
     static inline const std::string c_LevelRotationNameKey = "LevelRotation";
@@ -34,6 +43,9 @@ private:
     static inline const std::string c_ShopSelectionNameKey = "ShopSelection_";
     static inline const std::string c_ShopItemNameKey = "ShopItem_";
 
+    // A phase change is a safe point to save the writes that wait for another program's lock.
+    void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);
     static int ReadInt(const std::string& _Key, int _Default);
+    static void AddInt(const std::string& _Key, int64_t _Offset);
     static std::string ReadString(const std::string& _Key, const std::string& _Default);
 };

@@ -168,14 +168,13 @@ void GameManager::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
         break;
     case GamePhase::PRE_VICTORY:
         m_IsPlaying = false;
-        // Paid at once; the counter shows it when the coins land.
-        m_SaveManager->AddCurrency(Constants::c_WinReward);
+        // Paid at once, with the next level and the streak in the same save; the counter shows it when
+        // the coins land.
+        m_SaveManager->RecordVictory(Constants::c_WinReward);
         if (m_MainCamera)
             m_MainCamera->PlayEndBlaster([this] { OnWinBlasterEnded(); });
         else
             OnWinBlasterEnded();
-        m_SaveManager->AddLevelRotation();
-        m_SaveManager->AddWinStreak();
         PrepareEndView(c_VictoryHeader);
         break;
     default:

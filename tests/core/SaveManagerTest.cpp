@@ -1,9 +1,12 @@
 #include "core/SaveManager.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/store/Store.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 
 namespace
@@ -94,4 +97,73 @@ TEST_F(SaveManagerTest, ProgressSurvivesReopening)
     ASSERT_TRUE(Store::Open(dir.path()));
     EXPECT_EQ(save->GetLevelRotation(), 2);
     EXPECT_EQ(save->GetPlayerName(), "Nova");
+}
+
+TEST_F(SaveManagerTest, CountersStopAtTheIntLimitsInsteadOfWrapping)
+{
+    struct Case
+    {
+        const char* key;
+        int stored;
+        int offset;
+        int after;
+    };
+    const Case cases[] = {
+        {"Currency", INT_MAX - 5, 100, INT_MAX},
+        {"Currency", INT_MAX, 1, INT_MAX},
+        {"Currency", INT_MIN + 5, -100, INT_MIN},
+        {"Currency", 100, -300, -200},
+        {"Currency", INT_MAX, INT_MIN, -1},
+    };
+    for (const Case& c : cases)
+    {
+        Store::SetInt(c.key, c.stored);
+        save->AddCurrency(c.offset);
+        EXPECT_EQ(save->GetCurrency(), c.after) << c.stored << " + " << c.offset;
+    }
+
+    Store::SetInt("LevelRotation", INT_MAX);
+    Store::SetInt("WinStreak", INT_MAX);
+    save->AddLevelRotation();
+    save->AddWinStreak();
+    EXPECT_EQ(save->GetLevelRotation(), INT_MAX);
+    EXPECT_EQ(save->GetWinStreak(), INT_MAX);
+
+    Store::SetInt("Currency", INT_MAX);
+    save->RecordVictory(800);
+    EXPECT_EQ(save->GetCurrency(), INT_MAX);
+}
+
+TEST_F(SaveManagerTest, AVictoryAndAPurchaseAreEachOneTransaction)
+{
+    Store::SetInt("Currency", 100);
+    Store::SetInt("WinStreak", 2);
+    const KeyValueStore& store = Store::Instance();
+
+    int before = store.SavedTransactions();
+    save->RecordVictory(800);
+    EXPECT_EQ(store.SavedTransactions() - before, 1);
+    EXPECT_EQ(save->GetCurrency(), 900);
+    EXPECT_EQ(save->GetLevelRotation(), 1);
+    EXPECT_EQ(save->GetWinStreak(), 3);
+
+    before = store.SavedTransactions();
+    save->BuyItem("Mohawk", 400);
+    EXPECT_EQ(store.SavedTransactions() - before, 1);
+    EXPECT_TRUE(save->IsItemBought("Mohawk"));
+    EXPECT_EQ(save->GetCurrency(), 500);
+
+    before = store.SavedTransactions();
+    save->BuyItem("Crown", 501);
+    EXPECT_EQ(store.SavedTransactions(), before) << "a failed price test writes nothing";
+}
+
+TEST_F(SaveManagerTest, APriceAtTheIntLimitDoesNotOverflowTheDebit)
+{
+    Store::SetInt("Currency", INT_MAX);
+    save->BuyItem("Crown", INT_MAX);
+    EXPECT_EQ(save->GetCurrency(), 0);
+    Store::SetInt("Currency", 5);
+    save->BuyItem("Pebble", INT_MIN);
+    EXPECT_EQ(save->GetCurrency(), INT_MAX) << "a negative price credits, up to the limit";
 }

@@ -1,6 +1,7 @@
 #include "tests/match/MatchManagerFixture.h"
 
 #include "engine/nav/NavMesh.h"
+#include "engine/store/KeyValueStore.h"
 
 #include <algorithm>
 
@@ -154,8 +155,10 @@ TEST_F(GameManagerTest, VictoryPaysAtOnceAndMovesTheRotationAndStreak)
     Store::SetInt("WinStreak", 4);
     BuildMatch({.levels = 3, .bots = 1});
     StartMatch();
+    const int saves = Store::Instance().SavedTransactions();
     bot(1).Die(Vector3::up());
     EXPECT_EQ(phase(), GamePhase::PRE_VICTORY);
+    EXPECT_EQ(Store::Instance().SavedTransactions() - saves, 1) << "reward, rotation and streak saved together";
     EXPECT_EQ(save->GetCurrency(), 800);
     EXPECT_EQ(save->GetLevelRotation(), 3);
     EXPECT_EQ(save->GetWinStreak(), 5);
