@@ -589,7 +589,12 @@ KeyValueStore::Batch::Batch(KeyValueStore& _Store) : m_Store(_Store) { m_Store.B
 KeyValueStore::Batch::~Batch() { m_Store.EndBatch(); }
 
 KeyValueStore::KeyValueStore() = default;
-KeyValueStore::~KeyValueStore() { Close(); }
+KeyValueStore::~KeyValueStore()
+{
+    // Quietly: the application's store may outlive the log at exit. Close is the call that reports.
+    if (!m_Pending.empty() && m_Db != nullptr)
+        TrySave(m_BusyTimeout, false);
+}
 
 bool KeyValueStore::Open(const fs::path& _Path)
 {
@@ -908,7 +913,7 @@ bool KeyValueStore::Flush()
     return TrySave(timeout);
 }
 
-bool KeyValueStore::TrySave(std::chrono::milliseconds _BusyTimeout)
+bool KeyValueStore::TrySave(std::chrono::milliseconds _BusyTimeout, bool _Report)
 {
     StoreDatabase& db = Db();
     if (db.upsert == nullptr)
@@ -964,7 +969,7 @@ bool KeyValueStore::TrySave(std::chrono::milliseconds _BusyTimeout)
     {
         m_LastError = db.Error();
         db.RollbackIfOpen();
-        if (!m_Waiting)
+        if (!m_Waiting && _Report)
             Log::Warning("Store: cannot save to " + (m_Path.empty() ? std::string("memory") : m_Path.string()) +
                          " now (" + m_LastError + "); " + std::to_string(m_Pending.size()) +
                          (m_Pending.size() == 1 ? " change waits" : " changes wait") +
@@ -974,14 +979,14 @@ bool KeyValueStore::TrySave(std::chrono::milliseconds _BusyTimeout)
         return false;
     }
 
-    for (const std::string& kept : keptAside)
+    for (const std::string& kept : _Report ? keptAside : std::vector<std::string>())
         Log::Warning("Store: before writing over it, kept the old value of " + kept + " in table kv_aside");
     for (const PendingWrite& write : m_Pending)
         if (write.kind == PendingWrite::Kind::EraseAll)
             m_Unreadable.clear();
         else
             m_Unreadable.erase(write.key);
-    if (m_Waiting)
+    if (m_Waiting && _Report)
         Log::Info("Store: saved the " + std::to_string(m_Pending.size()) +
                   (m_Pending.size() == 1 ? " change that waited" : " changes that waited"));
     m_Waiting = false;

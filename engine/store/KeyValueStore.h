@@ -72,6 +72,7 @@ public:
     int SavedTransactions() const { return m_SavedTransactions; }
     // How long a write waits for another program's lock before it is queued.
     void SetBusyTimeout(std::chrono::milliseconds _Timeout) { m_BusyTimeout = _Timeout; }
+    std::chrono::milliseconds BusyTimeout() const { return m_BusyTimeout; }
 
     void BeginBatch() { ++m_BatchDepth; }
     void EndBatch();
@@ -107,7 +108,7 @@ private:
     Lookup Find(const std::string& _Key, StoreValue& _Value) const;
     void ReportUnreadable(const std::string& _Key, const std::string& _What) const;
     bool Write(PendingWrite _Write);
-    bool TrySave(std::chrono::milliseconds _BusyTimeout);
+    bool TrySave(std::chrono::milliseconds _BusyTimeout, bool _Report = true);
     std::string Describe(const PendingWrite& _Write) const;
 
     mutable std::unique_ptr<StoreDatabase> m_Db;

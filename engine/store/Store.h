@@ -11,7 +11,8 @@ class Store
 public:
     static constexpr const char* c_FileName = "progress.db";
 
-    // Opens <_DataDir>/progress.db; false (logged) when the progress stays in memory.
+    // Opens <_DataDir>/progress.db (see KeyValueStore::Open); false (logged) when no saved progress could be
+    // read and the run keeps an empty store in memory.
     static bool Open(const std::filesystem::path& _DataDir);
     static void Close();
     static bool IsPersistent();

@@ -1,4 +1,5 @@
 #include "core/SaveManager.h"
+#include "core/FSMManager.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Store.h"
@@ -6,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <climits>
 
 
@@ -166,4 +170,25 @@ TEST_F(SaveManagerTest, APriceAtTheIntLimitDoesNotOverflowTheDebit)
     Store::SetInt("Currency", 5);
     save->BuyItem("Pebble", INT_MIN);
     EXPECT_EQ(save->GetCurrency(), INT_MAX) << "a negative price credits, up to the limit";
+}
+
+TEST_F(SaveManagerTest, ARewardThatWaitedForAHeldFileIsSavedAtTheNextPhaseChange)
+{
+    const std::chrono::milliseconds gameTimeout = Store::Instance().BusyTimeout();
+    Store::Instance().SetBusyTimeout(std::chrono::milliseconds(20));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "progress.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    save->AddCurrency(900);
+    EXPECT_EQ(Store::Instance().WaitingWrites(), 1);
+    EXPECT_EQ(save->GetCurrency(), 900) << "the waiting reward already counts";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    FSMManager::onGamePhaseChanged.Raise(GamePhase::GAME, GamePhase::PRE_VICTORY);
+    EXPECT_EQ(Store::Instance().WaitingWrites(), 0);
+    Store::Instance().SetBusyTimeout(gameTimeout);
+    Store::Close();
+    ASSERT_TRUE(Store::Open(dir.path()));
+    EXPECT_EQ(save->GetCurrency(), 900);
 }
