@@ -183,14 +183,14 @@ KeyValueStore::Lookup KeyValueStore::Find(const std::string& _Key, StoreValue& _
         return Lookup::Absent;
     // Whatever is stored there may be more than the default the caller now gets: keep it aside on write.
     if (m_Unreadable.emplace(_Key, "a value that could not be read").second)
-        Log::Error("Store: cannot read key '" + _Key + "': " + sqlite3_errmsg(db.db) + "; answering the default");
+        Log::Error("Store: cannot read key " + QuotedForLog(_Key) + ": " + sqlite3_errmsg(db.db) + "; answering the default");
     return Lookup::Failed;
 }
 
 void KeyValueStore::ReportUnreadable(const std::string& _Key, const std::string& _What) const
 {
     if (m_Unreadable.emplace(_Key, _What).second)
-        Log::Warning("Store: key '" + _Key + "' holds " + _What +
+        Log::Warning("Store: key " + QuotedForLog(_Key) + " holds " + _What +
                      "; answering the default, and keeping that value in table kv_aside if the key is written");
 }
 
@@ -292,7 +292,7 @@ bool KeyValueStore::TrySave(std::chrono::milliseconds _BusyTimeout, bool _Report
         BindText(db.keepAside, 2, now);
         const int rc = sqlite3_step(db.keepAside);
         if (rc == SQLITE_DONE && sqlite3_changes(db.db) > 0)
-            keptAside.push_back("'" + _Key + "' (" + unreadable->second + ")");
+            keptAside.push_back(QuotedForLog(_Key) + " (" + unreadable->second + ")");
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     };
     const auto apply = [&](const PendingWrite& _Write) {
@@ -359,9 +359,9 @@ std::string KeyValueStore::Describe(const PendingWrite& _Write) const
     switch (_Write.kind)
     {
     case PendingWrite::Kind::Set:
-        return "'" + _Write.key + "' = " + _Write.value.Describe();
+        return QuotedForLog(_Write.key) + " = " + _Write.value.Describe();
     case PendingWrite::Kind::Erase:
-        return "deleting '" + _Write.key + "'";
+        return "deleting " + QuotedForLog(_Write.key);
     case PendingWrite::Kind::EraseAll:
         break;
     }

@@ -87,7 +87,7 @@ void ReadRows(Database& _Db, Inspection& _Out)
         const auto first = std::find_if(_Out.rows.begin(), _Out.rows.end(),
                                         [&](const StoredRow& _Row) { return _Row.key == row.key; });
         if (first != _Out.rows.end() && !(first->value == row.value))
-            _Out.Lose("'" + row.key + "' = " + row.value.Describe() + " (a second row for that key)");
+            _Out.Lose(QuotedForLog(row.key) + " = " + row.value.Describe() + " (a second row for that key)");
     };
     if (_Db.Run("SELECT * FROM kv", take) == SQLITE_OK)
         return;
@@ -145,7 +145,7 @@ Inspection InspectWith(const fs::path& _Path, bool _Immutable)
         const bool plainIndex = type == "index" && (table == "kv" || table == "kv_aside") && !sql.empty() &&
                                 sql.rfind("CREATE UNIQUE", 0) != 0;
         if (!plainIndex && stranger.empty())
-            stranger = type + " '" + name + "'";
+            stranger = type + " " + QuotedForLog(name);
     });
     if (schema != SQLITE_OK)
         return fail(schema);
@@ -384,10 +384,10 @@ std::unique_ptr<StoreDatabase> ReplaceDamaged(const fs::path& _Path, const std::
     {
         if (!row.value.IsSane())
         {
-            lost.push_back("'" + row.key + "' (" + row.value.Describe() + ")");
+            lost.push_back(QuotedForLog(row.key) + " (" + row.value.Describe() + ")");
             continue;
         }
-        keptNames.push_back(row.key);
+        keptNames.push_back(QuotedForLog(row.key));
         _Kept.push_back(std::move(row));
     }
     const std::string name = _Path.string();

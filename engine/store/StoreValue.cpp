@@ -161,7 +161,7 @@ std::string StoreValue::Describe() const
         out << "real " << real;
         break;
     case Type::Text:
-        out << "text '" << bytes.substr(0, c_DescribedTextLength) << (bytes.size() > c_DescribedTextLength ? "...'" : "'");
+        out << "text " << QuotedForLog(bytes);
         break;
     case Type::Blob:
         out << "a blob of " << bytes.size() << " bytes";
@@ -171,4 +171,23 @@ std::string StoreValue::Describe() const
         break;
     }
     return out.str();
+}
+
+std::string QuotedForLog(const std::string& _Text)
+{
+    std::string quoted = "'";
+    for (size_t i = 0; i < _Text.size() && i < c_DescribedTextLength; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(_Text[i]);
+        if (c >= 0x20 && c != 0x7f)
+        {
+            quoted += static_cast<char>(c);
+            continue;
+        }
+        static const char c_Hex[] = "0123456789abcdef";
+        quoted += "\\x";
+        quoted += c_Hex[c >> 4];
+        quoted += c_Hex[c & 0xf];
+    }
+    return quoted + (_Text.size() > c_DescribedTextLength ? "...'" : "'");
 }

@@ -42,3 +42,7 @@ struct StoreValue
 
     bool operator==(const StoreValue&) const = default;
 };
+
+// Text from a store file as a log line shows it: in quotes, control bytes escaped, long text cut. Keys and
+// values come from files edited or damaged outside the game.
+std::string QuotedForLog(const std::string& _Text);

@@ -211,7 +211,7 @@ TEST(DamagedStoreSalvageTest, TheWarningNamesWhatWasLost)
     LogCapture log;
     KeyValueStore store;
     ASSERT_TRUE(store.Open(file));
-    EXPECT_EQ(CountLines(log, LogLevel::Warning, {"1 key (Currency)", "lost: 'Avatar' (a blob of 3 bytes)"}), 1)
+    EXPECT_EQ(CountLines(log, LogLevel::Warning, {"1 key ('Currency')", "lost: 'Avatar' (a blob of 3 bytes)"}), 1)
         << (log.Entries().empty() ? "" : log.Entries()[0].message);
     EXPECT_EQ(store.GetInt("Currency", 0), 1700);
     EXPECT_FALSE(store.HasKey("Avatar"));

@@ -1,4 +1,5 @@
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/StoreValue.h"
 
 #include "tests/engine/store/StoreTestSupport.h"
 
@@ -98,4 +99,21 @@ TEST(StoredValueLimitsTest, IntLimitsStoredAsTextOrRealReadBack)
     ASSERT_TRUE(store.Open(file));
     EXPECT_EQ(store.GetInt("a", 0), INT_MAX);
     EXPECT_EQ(store.GetInt("b", 0), INT_MIN);
+}
+
+TEST(StoredTextTest, LogLinesShowStoredTextEscapedAndCut)
+{
+    struct Case
+    {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Zoe", "'Zoe'"},
+        {"名前", "'名前'"},
+        {"line\nbreak\x1b[2J", "'line\\x0abreak\\x1b[2J'"},
+        {std::string(100, 'a'), "'" + std::string(60, 'a') + "...'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuotedForLog(c.text), c.shown);
 }
