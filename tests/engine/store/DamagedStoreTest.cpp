@@ -296,3 +296,30 @@ TEST(InterruptedReplaceTest, ANewStoreLeftBesideAMissingFileIsPutInPlace)
     store.Close();
     EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"progress.db"});
 }
+
+TEST(InterruptedReplaceTest, AHalfBuiltOrStaleNewStoreIsRemovedWithoutTouchingTheProgress)
+{
+    struct Case
+    {
+        const char* name;
+        bool progressThere;
+    };
+    for (const Case c : {Case{"half built, first run", false}, Case{"stale beside the progress", true}})
+    {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::filesystem::path file = dir / "progress.db";
+        if (c.progressThere)
+            WriteStore(file, {{"Currency", 1700}});
+        WriteFile(dir / "progress.db.new", "SQLite format 3 and then a kill");
+        WriteFile(dir / "progress.db.new-journal", "a journal");
+
+        LogCapture log;
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(file));
+        EXPECT_TRUE(log.Entries().empty());
+        EXPECT_EQ(store.GetInt("Currency", 0), c.progressThere ? 1700 : 0);
+        store.Close();
+        EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"progress.db"});
+    }
+}
