@@ -323,3 +323,24 @@ TEST(InterruptedReplaceTest, AHalfBuiltOrStaleNewStoreIsRemovedWithoutTouchingTh
         EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"progress.db"});
     }
 }
+
+TEST(DamagedStoreSalvageTest, AKeyStoredTwiceKeepsOneRowAndNamesTheOtherAsLost)
+{
+    TempDir dir;
+    const std::filesystem::path file = dir / "progress.db";
+    WriteStore(file, {{"Currency", 1700}, {"WinStreaX", 9}, {"WinStreak", 4}});
+    // One byte turns the second key into the third: two rows for "WinStreak".
+    std::string bytes = ReadFile(file);
+    const size_t at = bytes.find("WinStreaX");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 8] = 'k';
+    WriteFile(file, bytes);
+
+    LogCapture log;
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(CountLines(log, LogLevel::Warning, {"damaged", "'WinStreak' = integer 4 (a second row for that key)"}), 1)
+        << (log.Entries().empty() ? "" : log.Entries()[0].message);
+    EXPECT_EQ(store.GetInt("WinStreak", 0), 9) << "the first row read is kept";
+    EXPECT_EQ(store.GetInt("Currency", 0), 1700);
+}
