@@ -82,6 +82,7 @@ void Character::Jump()
     m_JumpTime = Time::time();
     if (m_Model)
         m_Model->Jump();
+    onJumped.Raise(*this);
 }
 
 void Character::FixedUpdate()
@@ -128,6 +129,8 @@ void Character::AdvanceJump()
             m_Model->StopMove();
     }
     OnJumpEnded();
+    if (!m_IsDead)
+        onLanded.Raise(*this);
 }
 
 void Character::SearchBump()
@@ -173,6 +176,7 @@ void Character::ComputeBump(Character& _Other)
         m_BumpDuration = Constants::c_IABumpDuration;
         m_BumpForce = Constants::c_IABumpForce;
     }
+    onBumped.Raise(*this, _Other);
 }
 
 void Character::ApplyPush()
@@ -259,6 +263,7 @@ void Character::Die(Vector3 _Direction)
         return;
     m_IsPlaying = false;
     m_IsDead = true;
+    onDied.Raise(*this);
     if (m_Rigidbody)
     {
         m_Rigidbody->SetVelocity(Vector3::zero());

@@ -2,6 +2,7 @@
 #include "core/GamePhase.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Color.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "engine/core/Vector.h"
@@ -51,6 +52,12 @@ public:
     static constexpr float c_LandingSampleDistance = 0.5f;
     static constexpr float c_FallSampleDistance = 10.0f;
     static constexpr float c_BackToGroundDuration = 1.0f;
+
+    // Moments the presentation (sound) follows; raised for every character, the user's and the bots'.
+    static inline Event<Character&> onJumped;
+    static inline Event<Character&> onLanded; // back on the floor after a jump
+    static inline Event<Character&, Character&> onBumped; // once per side of a new bump: self, other
+    static inline Event<Character&> onDied;
 
     // Flattens the vector, normalises it and tilts it 45 degrees up: how every death throws a body.
     static Vector3 ThrowDirection(Vector3 _V);

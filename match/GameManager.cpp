@@ -268,6 +268,7 @@ int GameManager::OnCharacterKilled(Character* _Killer)
     if (_Killer && _Killer == m_PlayerRef.get())
     {
         ++m_KillCount;
+        onUserKill.Raise(m_KillCount);
         if (m_KillView)
             m_KillView->SetKillCount(m_KillCount);
         // Paid when the coins land; a scene without the camera pays at once.

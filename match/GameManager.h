@@ -2,6 +2,7 @@
 #include "core/GamePhase.h"
 #include "core/IGameManager.h"
 #include "util/SingletonMB.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 
@@ -34,6 +35,9 @@ class GameManager : public SingletonMB<GameManager>, public IGameManager
 public:
     // The scene's match manager as itself, not as the interface the lower pieces see.
     using SingletonMB<GameManager>::Instance;
+
+    // The user's character is credited a kill: the match's kill count so far (for the sound).
+    static inline Event<int> onUserKill;
 
     // Set by the scene.
     Template m_CharacterModel;

@@ -62,6 +62,8 @@ void Tile::Awake()
 
 void Tile::Destruct()
 {
+    if (m_IsAvailable)
+        onBroken.Raise(m_TopPosition);
     m_Time = Time::time();
     m_RepopDuration = Constants::c_TileRepopDuration + Random::Range(-0.15f, 0.15f);
     m_IsAvailable = false;

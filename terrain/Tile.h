@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Vector.h"
 
 class Collider;
@@ -13,6 +14,9 @@ class NavMeshObstacle;
 class Tile : public Behaviour
 {
 public:
+    // A tile breaks, at its top's middle (for the sound).
+    static inline Event<Vector3> onBroken;
+
     // Breaks the tile; breaking it again changes nothing more.
     void Destruct();
     bool IsAvailable() const { return m_IsAvailable; }

@@ -45,6 +45,7 @@ void FallingObject::Update()
     {
         m_Landed = true;
         OnLanded({position.x, 0.0f, position.z});
+        onLanded.Raise(*this, {position.x, 0.0f, position.z});
         Destroy(gameObject());
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "titan/CrashObject.h"
@@ -17,6 +18,9 @@ public:
     Ref<GameObject> m_Shadow;
     // Uniform scale of the shadow; grows by c_ShadowGrowthStep a frame until it reaches 1.
     float m_ShadowGrowthFactor = 0.001f;
+
+    // A rock or a meteor has come down at this point of the floor (for the sound).
+    static inline Event<FallingObject&, Vector3> onLanded;
 
     static constexpr float c_StartHeight = 70.0f;
     // Counted in frames, not seconds: the shadow's growth does not follow the frame rate.

@@ -42,6 +42,7 @@ void ShockwaveManager::Remove(Shockwave* _Shockwave)
 
 void ShockwaveManager::CreateWave(Vector3 _Position, bool _IsCharged)
 {
+    onWaveCreated.Raise(_Position, _IsCharged);
     if (m_WaveParticle)
     {
         if (GameObject* effect = Instantiate(m_WaveParticle, _Position, Quaternion::identity()))

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/GamePhase.h"
 #include "util/SingletonMB.h"
+#include "engine/core/Event.h"
 #include "engine/core/Template.h"
 #include "engine/core/Vector.h"
 
@@ -18,6 +19,9 @@ class ShockwaveManager : public SingletonMB<ShockwaveManager>
 public:
     // Editor value: the effect spawned at every impact; the scene sets it.
     Template m_WaveParticle;
+
+    // A new ring starts at this point, charged or not (for the sound).
+    static inline Event<Vector3, bool> onWaveCreated;
 
     void Register(Shockwave* _Shockwave);
     void Remove(Shockwave* _Shockwave);

@@ -127,6 +127,7 @@ void Smash::SpawnWarning()
     m_SmashSpawned = true;
     m_WarningGOInstance = SpawnTitanTemplate(m_WarningGOPrefab, {m_CrashPoint.x, c_WarningHeight, m_CrashPoint.z},
                                              Quaternion::identity(), nullptr, *this, "Smash", "m_WarningGOPrefab");
+    onWarningShown.Raise(m_CrashPoint);
 }
 
 Sequence Smash::SmashCurveCoroutine()
@@ -226,6 +227,7 @@ void Smash::Land()
     const Vector3 position = transform().position();
     const Vector3 ground{position.x, 0.0f, position.z};
     SpawnTitanTemplate(m_HitEffect, ground, Quaternion::identity(), nullptr, *this, "Smash", "m_HitEffect");
+    onLanded.Raise(ground);
     if (ShockwaveManager* waves = ShockwaveManager::Instance())
         waves->CreateWave(ground, false);
     else

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/AnimationCurve.h"
+#include "engine/core/Event.h"
 #include "engine/core/Template.h"
 #include "titan/CrashObject.h"
 #include "titan/TitanTypes.h"
@@ -28,6 +29,10 @@ public:
     // this value during the raise, 6 from the strike on, eased to 0 during the pull-back.
     float m_HandTargetOffset = 0.0f;
     Template m_WarningGOPrefab;
+
+    // The crash point, when the warning appears and when the fist lands (for the sound).
+    static inline Event<Vector3> onWarningShown;
+    static inline Event<Vector3> onLanded;
 
     static constexpr float c_StartHeight = 50.0f;
     static constexpr float c_StrikeHandTargetOffset = 6.0f;

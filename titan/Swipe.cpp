@@ -22,7 +22,11 @@ void Swipe::Awake()
     }
 }
 
-void Swipe::Start() { m_SwipeCoroutine = StartSequence(SwipeCoroutine()); }
+void Swipe::Start()
+{
+    m_SwipeCoroutine = StartSequence(SwipeCoroutine());
+    onStarted.Raise(*this);
+}
 
 void Swipe::SetArm(Arm _Arm, std::function<void()> _CallBack)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "titan/TitanTypes.h"
@@ -34,6 +35,9 @@ public:
     std::function<void()> m_CallBack; // invoked once when the sweep ends
 
     static constexpr float c_Duration = 5.0f;
+
+    // A sweep begins (for the sound).
+    static inline Event<Swipe&> onStarted;
 
     void SetArm(Arm _Arm, std::function<void()> _CallBack);
     // Also called by the user's character when it jumps the arm; a second clear is harmless.

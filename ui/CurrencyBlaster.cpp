@@ -122,6 +122,7 @@ Sequence CurrencyBlaster::BlastSequence(int _Amount, Callback _OnEnd)
         if (GameObject* instance = coin.m_Instance.get())
             Destroy(instance);
     --m_ActiveBursts;
+    onCoinsLanded.Raise(static_cast<int>(coins.size()));
     if (_OnEnd)
         _OnEnd();
 }

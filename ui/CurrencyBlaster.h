@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "engine/core/Vector.h"
@@ -29,6 +30,9 @@ public:
         float m_FromAngle = 0.0f; // yaw, degrees
         float m_ToAngle = 0.0f;
     };
+
+    // A burst's coins reach the counter: how many (for the sound).
+    static inline Event<int> onCoinsLanded;
 
     // Tuning, set by the builder.
     Vector2 m_BlastRadiusRange{1.5f, 3.0f}; // each coin flies to a distance in [x, y]

@@ -3,5 +3,8 @@
 void Button::OnPointerClick(const PointerEventData& /*_Event*/)
 {
     if (isActiveAndEnabled() && IsInteractable())
+    {
         onClick.Raise();
+        onAnyClick.Raise();
+    }
 }

@@ -10,6 +10,8 @@ public:
     Button() { SetPressedScale(0.92f); }
 
     Event<> onClick;
+    // Every button's click, after its own handlers (the interface's click sound).
+    static inline Event<> onAnyClick;
 
     void OnPointerClick(const PointerEventData& _Event) override;
 };
