@@ -5,6 +5,7 @@
 #include "content/GameSystems.h"
 #include "content/Scenes.h"
 #include "content/ShopIcons.h"
+#include "content/SoundDirector.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -59,6 +60,7 @@ int RunWindowed(const AppOptions& _Options)
     Random::InitState(_Options.seed);
     World world;
     InstallGameSystems(world);
+    OpenGameAudio(world);
     GLRenderer& renderer = world.AddSystem<GLRenderer>(world, window);
     if (!renderer.ready())
         return 1;

@@ -7,6 +7,7 @@
 #include "content/LevelTemplates.h"
 #include "content/Scenes.h"
 #include "content/ShopArt.h"
+#include "content/SoundDirector.h"
 #include "content/WaveManager.h"
 #include "content/TitanTemplate.h"
 #include "core/AdsManager.h"
@@ -14,6 +15,7 @@
 #include "match/GameManager.h"
 #include "core/SaveManager.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "map/MapManager.h"
@@ -95,6 +97,9 @@ void BuildGameScene(World& _World, const GameSceneSettings& _Settings)
     // Before the phase machine: the interface hears its first announcement.
     BuildGameInterface(_World);
     _World.CreateGameObject("FPS").AddComponent<CustomPackages::FPSDisplayer>();
+    // Only in runs that asked for sound (the window): headless matches build exactly what they always did.
+    if (Audio::IsRequested())
+        _World.CreateGameObject("SoundDirector").AddComponent<SoundDirector>();
     // Last: its first announcement (MAIN_MENU) comes once everything above is built and subscribed.
     _World.CreateGameObject("FSMManager").AddComponent<FSMManager>();
 }

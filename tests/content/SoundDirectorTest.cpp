@@ -1,0 +1,164 @@
+#include "content/SoundDirector.h"
+#include "content/SoundRecipes.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
+#include "titan/Smash.h"
+#include "tests/content/GameSceneFixture.h"
+#include "tests/support/DiskAudio.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+TEST(GameSounds, EveryRecipeRendersTheSameAudibleSoundEveryTime)
+{
+    std::set<std::string> names;
+    for (int i = 0; i < c_GameSoundCount; ++i)
+    {
+        const SoundRecipe recipe = GameSoundRecipe(static_cast<GameSound>(i));
+        SCOPED_TRACE(recipe.m_Name);
+        EXPECT_TRUE(names.insert(recipe.m_Name).second) << "two sounds share a name";
+        const SoundClip clip = Synth::Render(recipe);
+        ASSERT_FALSE(clip.Empty());
+        EXPECT_EQ(clip.m_Samples, Synth::Render(recipe).m_Samples);
+        EXPECT_NEAR(Synth::Peak(clip.m_Samples), recipe.m_Peak, 1e-4f);
+        EXPECT_GT(Synth::Rms(clip.m_Samples), 0.05f);
+        EXPECT_LT(clip.Duration(), 3.0f);
+    }
+}
+
+TEST(GameSounds, MusicLoopsAreWholeBarsAudibleAndRepeatable)
+{
+    struct Case
+    {
+        const char* name;
+        SoundClip (*make)();
+        float seconds;
+    };
+    const Case cases[] = {{"menu", MenuMusicLoop, 8 * 4 * 60.0f / 96.0f}, {"match", MatchMusicLoop, 8 * 4 * 60.0f / 128.0f}};
+    for (const Case& c : cases)
+    {
+        const SoundClip loop = c.make();
+        EXPECT_NEAR(loop.Duration(), c.seconds, 1.0f / SoundClip::c_SampleRate) << c.name;
+        EXPECT_GT(Synth::Rms(loop.m_Samples), 0.05f) << c.name;
+        EXPECT_EQ(loop.m_Samples, c.make().m_Samples) << c.name;
+        // Every second of the loop holds sound: no gap where a note was lost.
+        for (size_t start = 0; start + SoundClip::c_SampleRate <= loop.m_Samples.size(); start += SoundClip::c_SampleRate)
+        {
+            const std::vector<float> second(loop.m_Samples.begin() + static_cast<long>(start),
+                                            loop.m_Samples.begin() + static_cast<long>(start + SoundClip::c_SampleRate));
+            EXPECT_GT(Synth::Rms(second), 0.02f) << c.name << " at " << start / SoundClip::c_SampleRate << " s";
+        }
+    }
+}
+
+namespace
+{
+// A scene of one sound director over a mixer that writes to a file.
+class DirectorOnDisk : public ::testing::Test
+{
+protected:
+    DiskAudio disk;
+    HeadlessDriver driver{3};
+
+    void SetUp() override
+    {
+        InstallGameSystems(driver.world());
+        OpenGameAudio(driver.world());
+        ASSERT_TRUE(Audio::IsOpen());
+        driver.world().CreateGameObject("SoundDirector").AddComponent<SoundDirector>();
+        driver.Step(2);
+    }
+    void TearDown() override
+    {
+        driver.world().DestroyAll();
+        Audio::Close();
+    }
+
+    // A quiet lead-in, then _Moment, then frames until every effect is done and a quiet tail.
+    DiskRecording Record(const std::function<void()>& _Moment)
+    {
+        DiskAudio::Sleep(0.25);
+        _Moment();
+        driver.Step(2);
+        for (int i = 0; i < 400 && Audio::PlayingEffects() > 0; ++i)
+        {
+            driver.Step();
+            DiskAudio::Sleep(0.01);
+        }
+        DiskAudio::Sleep(0.25);
+        Audio::Close();
+        return disk.Read();
+    }
+};
+} // namespace
+
+TEST_F(DirectorOnDisk, ASmashIsHeardBetweenSilences)
+{
+    const DiskRecording recording = Record([] { Smash::onLanded.Raise(Vector3{2.0f, 0.0f, 5.0f}); });
+    const int first = recording.FirstLoud(30);
+    const int last = recording.LastLoud(30);
+    ASSERT_GE(first, 0) << "the smash was not heard";
+    EXPECT_GT(DiskRecording::Seconds(first), 0.1);
+    EXPECT_GT(DiskRecording::Seconds(recording.Frames() - last), 0.1);
+    const double impact = GameSoundRecipe(GameSound::SMASH_IMPACT).Length();
+    EXPECT_GT(DiskRecording::Seconds(last - first), 0.5 * impact);
+    EXPECT_LT(DiskRecording::Seconds(last - first), 1.5 * impact);
+    EXPECT_GT(recording.Rms(0, first, last) + recording.Rms(1, first, last), 1000.0);
+}
+
+TEST_F(DirectorOnDisk, NothingHappeningIsSilence)
+{
+    const DiskRecording recording = Record([] {});
+    EXPECT_GT(recording.Frames(), DiskRecording::c_Rate / 4);
+    EXPECT_TRUE(recording.Silent());
+}
+
+TEST_F(DirectorOnDisk, ASmashWithTheEffectsTurnedDownIsSilence)
+{
+    Audio::SetBusVolume(AudioBus::EFFECTS, 0.0f);
+    const DiskRecording recording = Record([] { Smash::onLanded.Raise(Vector3{2.0f, 0.0f, 5.0f}); });
+    Audio::SetBusVolume(AudioBus::EFFECTS, 1.0f);
+    EXPECT_GT(recording.Frames(), DiskRecording::c_Rate / 4);
+    EXPECT_TRUE(recording.Silent());
+}
+
+namespace
+{
+class GameSound_Scene : public GameSceneFixture
+{
+protected:
+    void TearDown() override
+    {
+        GameSceneFixture::TearDown();
+        Audio::Close();
+    }
+};
+} // namespace
+
+TEST_F(GameSound_Scene, WithoutASoundDeviceTheMatchPlaysOnAfterOneLine)
+{
+    ScopedEnv noDevice("SDL_AUDIODRIVER", "no-such-driver");
+    LogCapture log;
+    OpenGameAudio(driver.world());
+    LoadGame();
+    ASSERT_NE(driver.world().FindObjectOfType<SoundDirector>(), nullptr);
+    SkipToMatch();
+    driver.StepSeconds(20.0f);
+    EXPECT_NE(phase(), GamePhase::MAIN_MENU);
+    EXPECT_GT(Time::time(), 19.0f);
+    EXPECT_EQ(CountLines(log, LogLevel::Warning, {"Audio"}) + CountLines(log, LogLevel::Error, {"Audio"}) +
+                  CountLines(log, LogLevel::Info, {"Audio"}),
+              1);
+}
+
+TEST_F(GameSound_Scene, AHeadlessGameBuildsNoSoundDirector)
+{
+    LoadGame();
+    EXPECT_FALSE(Audio::IsRequested());
+    EXPECT_EQ(driver.world().FindObjectOfType<SoundDirector>(), nullptr);
+}
