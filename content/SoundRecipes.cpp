@@ -42,6 +42,9 @@ float Hz(int _Note) { return Synth::NoteHz(_Note); }
 
 using W = SynthWave;
 
+// The loops peak well under the effects (about 12 dB), so a blow always stands out of the music.
+constexpr float c_MusicPeak = 0.28f;
+
 // A loop of whole bars; notes are placed in beats and their tails wrap round to the start.
 class LoopWriter
 {
@@ -59,6 +62,13 @@ public:
     }
     SoundClip Finish(float _Peak)
     {
+        // Off-centre waves (a narrow square) leave an offset; a loop has no ends to hide it behind.
+        double sum = 0.0;
+        for (const float sample : m_Samples)
+            sum += sample;
+        const float mean = m_Samples.empty() ? 0.0f : static_cast<float>(sum / static_cast<double>(m_Samples.size()));
+        for (float& sample : m_Samples)
+            sample -= mean;
         Synth::Normalise(m_Samples, _Peak);
         SoundClip clip;
         clip.m_Samples = std::move(m_Samples);
@@ -229,7 +239,7 @@ SoundClip MenuMusicLoop()
         // A bell on the first beat of each bar: the chord's top note an octave up.
         loop.Add(start, Layer(W::SINE, Hz(chords[chord][2] + 12), Hz(chords[chord][2] + 12), 0.18f, Env(0.002f, 0.0f, 1.2f, 3.0f)));
     }
-    return loop.Finish(0.6f);
+    return loop.Finish(c_MusicPeak);
 }
 
 SoundClip MatchMusicLoop()
@@ -259,7 +269,7 @@ SoundClip MatchMusicLoop()
                      Filtered(WithDuty(Layer(W::SQUARE, Hz(note), Hz(note), 0.12f, Env(0.003f, 0.05f, 0.18f, 2.0f)), 0.25f), 2500.0f));
         }
     }
-    return loop.Finish(0.6f);
+    return loop.Finish(c_MusicPeak);
 }
 
 double LoadGameSounds()

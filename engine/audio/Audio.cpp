@@ -378,6 +378,8 @@ void Audio::Update(float _Seconds)
 
 int Audio::PlayingEffects() { return State().open ? Mix_Playing(-1) : 0; }
 
+AudioSystem::~AudioSystem() { Audio::Close(); }
+
 void AudioSystem::OnFrameBegin()
 {
     const double now =

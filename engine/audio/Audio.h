@@ -67,10 +67,12 @@ public:
 };
 
 // Calls Audio::Update once a frame with the real time elapsed, so fades and ducking run on whatever the
-// game's clock does (paused, slowed).
+// game's clock does (paused, slowed). The world that runs the audio closes it when it ends, before the
+// mixer's thread could outlive the sounds it plays.
 class AudioSystem : public WorldSystem
 {
 public:
+    ~AudioSystem() override;
     void OnFrameBegin() override;
 
 private:

@@ -68,11 +68,23 @@ void AddLayer(std::vector<float>& _Out, float _At, const SynthLayer& _Layer, uin
     const long size = static_cast<long>(_Out.size());
     const bool sweeps = _Layer.m_StartHz > 0.0f && _Layer.m_EndHz > 0.0f && _Layer.m_StartHz != _Layer.m_EndHz;
     const float sweepRatio = sweeps ? std::log(_Layer.m_EndHz / _Layer.m_StartHz) : 0.0f;
+    // The sweep advances by one ratio a sample; the envelope is taken every few samples and blended
+    // between (a note has thousands of samples, and the curve's power is the dear part).
+    const double sweepStep = sweeps ? std::exp(static_cast<double>(sweepRatio) / (length * SoundClip::c_SampleRate)) : 1.0;
+    constexpr int c_EnvelopeBlock = 16;
+    double sweepHz = _Layer.m_StartHz;
+    float envelopeFrom = 0.0f;
+    float envelopeTo = 0.0f;
     NoiseSource noise(_Seed);
     float phase = 0.0f;
     float filtered = 0.0f;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i, sweepHz *= sweepStep)
     {
+        if (i % c_EnvelopeBlock == 0)
+        {
+            envelopeFrom = _Layer.m_Envelope.At(static_cast<float>(i) / SoundClip::c_SampleRate);
+            envelopeTo = _Layer.m_Envelope.At(static_cast<float>(i + c_EnvelopeBlock) / SoundClip::c_SampleRate);
+        }
         long index = first + i;
         if (index >= size)
         {
@@ -83,7 +95,7 @@ void AddLayer(std::vector<float>& _Out, float _At, const SynthLayer& _Layer, uin
         if (index < 0)
             continue;
         const float t = static_cast<float>(i) / SoundClip::c_SampleRate;
-        float hz = sweeps ? _Layer.m_StartHz * std::exp(sweepRatio * t / length) : _Layer.m_StartHz;
+        float hz = static_cast<float>(sweepHz);
         if (_Layer.m_VibratoHz > 0.0f)
             hz *= std::exp2(_Layer.m_VibratoDepth / 12.0f * std::sin(c_TwoPi * _Layer.m_VibratoHz * t));
         float value = 0.0f;
@@ -109,7 +121,9 @@ void AddLayer(std::vector<float>& _Out, float _At, const SynthLayer& _Layer, uin
         }
         phase += hz / SoundClip::c_SampleRate;
         phase -= std::floor(phase);
-        _Out[static_cast<size_t>(index)] += value * _Layer.m_Gain * _Layer.m_Envelope.At(t);
+        const float blend = static_cast<float>(i % c_EnvelopeBlock) / c_EnvelopeBlock;
+        const float envelope = envelopeFrom + (envelopeTo - envelopeFrom) * blend;
+        _Out[static_cast<size_t>(index)] += value * _Layer.m_Gain * envelope;
     }
 }
 

@@ -44,14 +44,16 @@ TEST(GameSounds, MusicLoopsAreWholeBarsAudibleAndRepeatable)
     {
         const SoundClip loop = c.make();
         EXPECT_NEAR(loop.Duration(), c.seconds, 1.0f / SoundClip::c_SampleRate) << c.name;
-        EXPECT_GT(Synth::Rms(loop.m_Samples), 0.05f) << c.name;
+        const float peak = Synth::Peak(loop.m_Samples);
+        EXPECT_GT(peak, 0.1f) << c.name;
+        EXPECT_GT(Synth::Rms(loop.m_Samples), 0.15f * peak) << c.name;
         EXPECT_EQ(loop.m_Samples, c.make().m_Samples) << c.name;
         // Every second of the loop holds sound: no gap where a note was lost.
         for (size_t start = 0; start + SoundClip::c_SampleRate <= loop.m_Samples.size(); start += SoundClip::c_SampleRate)
         {
             const std::vector<float> second(loop.m_Samples.begin() + static_cast<long>(start),
                                             loop.m_Samples.begin() + static_cast<long>(start + SoundClip::c_SampleRate));
-            EXPECT_GT(Synth::Rms(second), 0.02f) << c.name << " at " << start / SoundClip::c_SampleRate << " s";
+            EXPECT_GT(Synth::Rms(second), 0.08f * peak) << c.name << " at " << start / SoundClip::c_SampleRate << " s";
         }
     }
 }
