@@ -142,23 +142,23 @@ void SoundDirector::OnDied(Character& _Character)
 {
     const Vector3 at = _Character.transform().position();
     if (IsUser(_Character))
-        Play(GameSound::USER_DEATH, 0.9f, PanAt(at));
+        Play(GameSound::USER_DEATH, 0.75f, PanAt(at));
     else
         PlayAt(GameSound::BOT_DEATH, at, 0.5f, 0.2f);
 }
 
 void SoundDirector::OnSmashWarning(Vector3 _Point) { PlayAt(GameSound::SMASH_WARNING, _Point, 0.55f, 0.45f); }
 
-void SoundDirector::OnSmashLanded(Vector3 _Point) { PlayAt(GameSound::SMASH_IMPACT, _Point, 1.0f, 0.55f); }
+void SoundDirector::OnSmashLanded(Vector3 _Point) { PlayAt(GameSound::SMASH_IMPACT, _Point, 0.8f, 0.6f); }
 
 void SoundDirector::OnSwipeStarted(Swipe& _Swipe) { Play(GameSound::SWEEP, 0.7f, PanAt(_Swipe.transform().position())); }
 
 void SoundDirector::OnHazardLanded(FallingObject& _Object, Vector3 _Point)
 {
     if (dynamic_cast<Meteor*>(&_Object))
-        PlayAt(GameSound::METEOR_IMPACT, _Point, 0.9f, 0.4f);
+        PlayAt(GameSound::METEOR_IMPACT, _Point, 0.75f, 0.4f);
     else
-        PlayAt(GameSound::ROCK_IMPACT, _Point, 0.8f, 0.35f);
+        PlayAt(GameSound::ROCK_IMPACT, _Point, 0.7f, 0.35f);
 }
 
 void SoundDirector::OnTileBroken(Vector3 _Point)
@@ -194,7 +194,7 @@ void SoundDirector::Play(GameSound _Sound, float _Volume, float _Pan, float _Pit
 
 void SoundDirector::PlayStinger(GameSound _Sound)
 {
-    Play(_Sound, 0.9f);
+    Play(_Sound, 0.8f);
     Audio::Duck(c_DuckLevel, m_Lengths[static_cast<size_t>(_Sound)]);
 }
 
