@@ -73,6 +73,8 @@ void SoundDirector::OnDestroy()
 
 void SoundDirector::Update()
 {
+    if (const Swipe* swipe = m_Swipe.get())
+        FollowSweep(*swipe);
     // The coins of a burst tick in one after another, each a little higher; on interface time, so a
     // paused or slowed game still hears them land.
     if (m_CoinIndex >= m_CoinCount)
@@ -149,14 +151,49 @@ void SoundDirector::OnDied(Character& _Character)
 
 void SoundDirector::OnSmashWarning(Vector3 _Point) { PlayAt(GameSound::SMASH_WARNING, _Point, 0.55f, 0.45f); }
 
-void SoundDirector::OnSmashLanded(Vector3 _Point) { PlayAt(GameSound::SMASH_IMPACT, _Point, 0.8f, 0.6f); }
+void SoundDirector::OnSmashLanded(Vector3 _Point)
+{
+    // The titan's fist is heard across the whole arena, and the music gives way under it for a moment.
+    PlayAt(GameSound::SMASH_IMPACT, _Point, 0.9f, 0.75f);
+    Audio::Duck(c_ImpactDuckLevel, c_ImpactDuckSeconds);
+}
 
-void SoundDirector::OnSwipeStarted(Swipe& _Swipe) { Play(GameSound::SWEEP, 0.7f, PanAt(_Swipe.transform().position())); }
+void SoundDirector::OnSwipeStarted(Swipe& _Swipe)
+{
+    m_Swipe = &_Swipe;
+    m_SweepTracked = false;
+    m_NextGust = 0.0f;
+}
+
+void SoundDirector::FollowSweep(const Swipe& _Swipe)
+{
+    // The swipe object rides in the titan's hand: it rises, comes down at the floor's edge and crosses it.
+    const float dt = Time::deltaTime();
+    if (dt <= 0.0f)
+        return;
+    const Vector3 hand = _Swipe.transform().position();
+    if (m_SweepTracked)
+    {
+        Vector3 step = hand - m_SweepLast;
+        step.y = 0.0f;
+        const bool sweeping = hand.y < c_SweepHeight && step.magnitude() / dt > c_SweepSpeed;
+        if (sweeping && Time::time() >= m_NextGust)
+        {
+            PlayAt(GameSound::SWEEP, hand, 0.6f, 0.35f);
+            m_NextGust = Time::time() + c_SweepGustSpacing;
+        }
+    }
+    m_SweepLast = hand;
+    m_SweepTracked = true;
+}
 
 void SoundDirector::OnHazardLanded(FallingObject& _Object, Vector3 _Point)
 {
     if (dynamic_cast<Meteor*>(&_Object))
+    {
         PlayAt(GameSound::METEOR_IMPACT, _Point, 0.75f, 0.4f);
+        Audio::Duck(c_ImpactDuckLevel, c_ImpactDuckSeconds);
+    }
     else
         PlayAt(GameSound::ROCK_IMPACT, _Point, 0.7f, 0.35f);
 }

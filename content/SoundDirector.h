@@ -2,6 +2,7 @@
 #include "content/SoundRecipes.h"
 #include "core/GamePhase.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Vector.h"
 
 #include <array>
@@ -26,11 +27,18 @@ class SoundDirector : public Behaviour
 public:
     // The music's level under a stinger, and the gain of sounds far from the user's character.
     static constexpr float c_DuckLevel = 0.2f;
+    static constexpr float c_ImpactDuckLevel = 0.45f; // under a fist or a meteor, briefly
+    static constexpr float c_ImpactDuckSeconds = 0.4f;
     static constexpr float c_NearDistance = 9.0f; // metres: full gain inside, falling off beyond
     static constexpr float c_FarGain = 0.12f;
     static constexpr float c_PanWidth = 0.8f;
     static constexpr float c_CoinSpacing = 0.045f; // seconds between two coins of a burst
     static constexpr float c_MusicFade = 0.8f;
+    // A sweeping hand low over the floor and this fast (m/s) is heard as gusts this far apart (s),
+    // each panned where the hand is, so the wind runs across the screen with the arm.
+    static constexpr float c_SweepHeight = 3.0f;
+    static constexpr float c_SweepSpeed = 10.0f;
+    static constexpr float c_SweepGustSpacing = 0.3f;
 
     // Read-outs for tests.
     int coinsPending() const { return m_CoinCount - m_CoinIndex; }
@@ -55,6 +63,7 @@ private:
     void OnUserKill(int _KillCount);
     void OnCoinsLanded(int _Count);
     void OnButtonClicked();
+    void FollowSweep(const Swipe& _Swipe);
 
     void Play(GameSound _Sound, float _Volume, float _Pan = 0.0f, float _Pitch = 1.0f);
     void PlayStinger(GameSound _Sound);
@@ -76,5 +85,9 @@ private:
     int64_t m_BumpFrame = -1;
     const Character* m_BumpOther = nullptr; // compared only, never read through
     bool m_DefeatPlayed = false;
+    Ref<Swipe> m_Swipe;
+    Vector3 m_SweepLast;
+    bool m_SweepTracked = false;
+    float m_NextGust = 0.0f;
     uint32_t m_Variation = 0x2545f491u;
 };

@@ -42,8 +42,8 @@ float Hz(int _Note) { return Synth::NoteHz(_Note); }
 
 using W = SynthWave;
 
-// The loops peak well under the effects (about 12 dB), so a blow always stands out of the music.
-constexpr float c_MusicPeak = 0.28f;
+// The loops peak well under the effects (about 15 dB), so a blow always stands out of the music.
+constexpr float c_MusicPeak = 0.18f;
 
 // A loop of whole bars; notes are placed in beats and their tails wrap round to the start.
 class LoopWriter
@@ -132,11 +132,12 @@ SoundRecipe GameSoundRecipe(GameSound _Sound)
                  Filtered(Layer(W::SQUARE, 60.0f, 30.0f, 0.35f, Env(0.002f, 0.0f, 0.5f, 2.0f)), 300.0f),
                  Layer(W::NOISE, 600.0f, 90.0f, 0.5f, Env(0.05f, 0.2f, 0.9f, 2.0f), 0.05f)}};
     case GameSound::SWEEP:
-        // The arm cutting through the air: a swell of wind rising and falling.
+        // One gust of the arm cutting through the air; gusts follow each other while the arm sweeps,
+        // overlapping, so the wind swells in and out without a seam.
         return {"sweep", 18, 0.8f,
-                {Layer(W::NOISE, 300.0f, 2600.0f, 0.9f, Env(0.45f, 0.1f, 0.2f, 1.2f)),
-                 Layer(W::NOISE, 2600.0f, 400.0f, 0.7f, Env(0.05f, 0.05f, 0.6f, 1.8f), 0.55f),
-                 Layer(W::SINE, 90.0f, 60.0f, 0.3f, Env(0.4f, 0.2f, 0.6f, 1.5f))}};
+                {Layer(W::NOISE, 500.0f, 1800.0f, 0.9f, Env(0.25f, 0.05f, 0.4f, 1.3f)),
+                 Layer(W::NOISE, 1800.0f, 600.0f, 0.5f, Env(0.1f, 0.05f, 0.35f, 1.6f), 0.2f),
+                 Layer(W::SINE, 80.0f, 60.0f, 0.25f, Env(0.2f, 0.1f, 0.4f, 1.5f))}};
     case GameSound::ROCK_IMPACT:
         // A heavy stone landing: shorter and higher than the fist.
         return {"rock_impact", 19, 0.9f,

@@ -4,6 +4,7 @@
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 #include "titan/Smash.h"
+#include "titan/Swipe.h"
 #include "tests/content/GameSceneFixture.h"
 #include "tests/support/DiskAudio.h"
 #include "tests/support/LogLines.h"
@@ -127,6 +128,41 @@ TEST_F(DirectorOnDisk, ASmashWithTheEffectsTurnedDownIsSilence)
     Audio::SetBusVolume(AudioBus::EFFECTS, 1.0f);
     EXPECT_GT(recording.Frames(), DiskRecording::c_Rate / 4);
     EXPECT_TRUE(recording.Silent());
+}
+
+TEST_F(DirectorOnDisk, ASweepIsHeardOnlyWhileTheHandCrossesTheFloor)
+{
+    struct Case
+    {
+        const char* name;
+        float height;
+        float metresPerFrame;
+        bool heard;
+    };
+    const Case cases[] = {{"low and fast", 0.8f, 0.7f, true}, {"raised", 25.0f, 0.7f, false}, {"low and still", 0.8f, 0.0f, false}};
+    for (const Case& c : cases)
+    {
+        DiskAudio caseDisk;
+        Audio::Close();
+        OpenGameAudio(driver.world());
+        ASSERT_TRUE(Audio::IsOpen());
+        GameObject& hand = driver.world().CreateGameObject("Hand");
+        hand.transform().SetPosition({20.0f, c.height, 0.0f});
+        hand.AddComponent<Swipe>();
+        DiskAudio::Sleep(0.1);
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            hand.transform().SetPosition(hand.transform().position() + Vector3{-c.metresPerFrame, 0.0f, 0.0f});
+            driver.Step();
+            DiskAudio::Sleep(1.0 / 60.0);
+        }
+        DiskAudio::Sleep(0.1);
+        Audio::Close();
+        driver.world().DestroyImmediate(&hand);
+        const DiskRecording recording = caseDisk.Read();
+        EXPECT_GT(recording.Frames(), DiskRecording::c_Rate / 2) << c.name;
+        EXPECT_EQ(!recording.Silent(), c.heard) << c.name;
+    }
 }
 
 namespace
