@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
+#include "titan/ShockwaveManager.h"
 #include "titan/Smash.h"
 #include "titan/Swipe.h"
 #include "tests/content/GameSceneFixture.h"
@@ -192,6 +193,83 @@ TEST_F(GameSound_Scene, WithoutASoundDeviceTheMatchPlaysOnAfterOneLine)
     EXPECT_EQ(CountLines(log, LogLevel::Warning, {"Audio"}) + CountLines(log, LogLevel::Error, {"Audio"}) +
                   CountLines(log, LogLevel::Info, {"Audio"}),
               1);
+}
+
+namespace
+{
+// The game scene in its menu (nobody moves yet), its sounds written to a file and its music turned off.
+class GameSound_OnDisk : public GameSound_Scene
+{
+protected:
+    DiskAudio disk;
+
+    void SetUp() override
+    {
+        GameSound_Scene::SetUp();
+        OpenGameAudio(driver.world());
+        ASSERT_TRUE(Audio::IsOpen());
+        Audio::SetBusVolume(AudioBus::MUSIC, 0.0f);
+        LoadGame();
+        driver.Step(2);
+    }
+    void TearDown() override
+    {
+        Audio::SetBusVolume(AudioBus::MUSIC, 1.0f);
+        GameSound_Scene::TearDown();
+    }
+    Vector3 User() { return match().GetPlayer()->transform().position(); }
+
+    // Each moment in turn, a second and a half apart, then the stretches of sound in the file.
+    std::vector<DiskRecording::Stretch> Record(const std::vector<std::function<void()>>& _Moments, DiskRecording& _Out)
+    {
+        for (const std::function<void()>& moment : _Moments)
+        {
+            DiskAudio::Sleep(0.3);
+            moment();
+            driver.Step();
+            DiskAudio::Sleep(1.2);
+        }
+        DiskAudio::Sleep(0.3);
+        Audio::Close();
+        _Out = disk.Read();
+        return _Out.Stretches(30, 0.25);
+    }
+    static int Peak(const DiskRecording& _Recording, const DiskRecording::Stretch& _Stretch)
+    {
+        int peak = 0;
+        for (int i = _Stretch.first; i <= _Stretch.last; ++i)
+            peak = std::max({peak, std::abs(_Recording.At(i, 0)), std::abs(_Recording.At(i, 1))});
+        return peak;
+    }
+};
+} // namespace
+
+TEST_F(GameSound_OnDisk, AWaveRisingFarFromTheUserIsQuieterThanOneAtItsFeet)
+{
+    const Vector3 user = User();
+    DiskRecording recording;
+    const auto stretches = Record({[&] { ShockwaveManager::onWaveCreated.Raise(user, false); },
+                                   [&] { ShockwaveManager::onWaveCreated.Raise(user + Vector3{0.0f, 0.0f, 30.0f}, false); }},
+                                  recording);
+    ASSERT_EQ(stretches.size(), 2u);
+    const int nearPeak = Peak(recording, stretches[0]);
+    const int farPeak = Peak(recording, stretches[1]);
+    EXPECT_GT(nearPeak, 4 * farPeak) << "near " << nearPeak << ", far " << farPeak;
+    EXPECT_GT(farPeak, 0);
+}
+
+TEST_F(GameSound_OnDisk, ABlowIsHeardOnTheSideOfTheScreenItLandsOn)
+{
+    const Vector3 user = User();
+    DiskRecording recording;
+    const auto stretches = Record({[&] { Smash::onLanded.Raise(user + Vector3{-12.0f, 0.0f, 0.0f}); },
+                                   [&] { Smash::onLanded.Raise(user + Vector3{12.0f, 0.0f, 0.0f}); }},
+                                  recording);
+    ASSERT_EQ(stretches.size(), 2u);
+    const auto& left = stretches[0];
+    const auto& right = stretches[1];
+    EXPECT_GT(recording.Rms(0, left.first, left.last), 1.5 * recording.Rms(1, left.first, left.last));
+    EXPECT_GT(recording.Rms(1, right.first, right.last), 1.5 * recording.Rms(0, right.first, right.last));
 }
 
 TEST_F(GameSound_Scene, AHeadlessGameBuildsNoSoundDirector)

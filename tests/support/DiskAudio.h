@@ -41,6 +41,25 @@ struct DiskRecording
         return -1;
     }
     bool Silent() const { return FirstLoud() < 0; }
+    struct Stretch
+    {
+        int first;
+        int last;
+    };
+    // The stretches of sound above the threshold, split where at least _Gap seconds stay under it.
+    std::vector<Stretch> Stretches(int _Threshold, double _Gap) const
+    {
+        std::vector<Stretch> stretches;
+        const int gap = static_cast<int>(_Gap * c_Rate);
+        for (int i = 0; i < Frames(); ++i)
+            if (Loud(i, _Threshold))
+            {
+                if (stretches.empty() || i - stretches.back().last > gap)
+                    stretches.push_back({i, i});
+                stretches.back().last = i;
+            }
+        return stretches;
+    }
     double Rms(int _Channel, int _From = 0, int _To = -1) const
     {
         const int to = _To < 0 ? Frames() : _To;
