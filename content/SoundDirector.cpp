@@ -75,6 +75,12 @@ void SoundDirector::Update()
 {
     if (const Swipe* swipe = m_Swipe.get())
         FollowSweep(*swipe);
+    if (m_DefeatIn >= 0.0f)
+    {
+        m_DefeatIn -= Time::unscaledDeltaTime();
+        if (m_DefeatIn < 0.0f)
+            PlayStinger(GameSound::DEFEAT);
+    }
     // The coins of a burst tick in one after another, each a little higher; on interface time, so a
     // paused or slowed game still hears them land.
     if (m_CoinIndex >= m_CoinCount)
@@ -101,7 +107,7 @@ void SoundDirector::OnGamePhaseChanged(GamePhase /*_Old*/, GamePhase _New)
     case GamePhase::PRE_FAILURE:
         // The user's fall decides the match even while the bots play on: one stinger, at the fall.
         if (!m_DefeatPlayed)
-            PlayStinger(GameSound::DEFEAT);
+            m_DefeatIn = c_DefeatDelay;
         m_DefeatPlayed = true;
         break;
     case GamePhase::PRE_VICTORY: PlayStinger(GameSound::VICTORY); break;

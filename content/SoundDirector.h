@@ -34,6 +34,8 @@ public:
     static constexpr float c_PanWidth = 0.8f;
     static constexpr float c_CoinSpacing = 0.045f; // seconds between two coins of a burst
     static constexpr float c_MusicFade = 0.8f;
+    // The defeat stinger waits for the user's fall to be heard first.
+    static constexpr float c_DefeatDelay = 0.55f;
     // A sweeping hand low over the floor and this fast (m/s) is heard as gusts this far apart (s),
     // each panned where the hand is, so the wind runs across the screen with the arm.
     static constexpr float c_SweepHeight = 3.0f;
@@ -85,6 +87,7 @@ private:
     int64_t m_BumpFrame = -1;
     const Character* m_BumpOther = nullptr; // compared only, never read through
     bool m_DefeatPlayed = false;
+    float m_DefeatIn = -1.0f; // seconds of interface time until the defeat stinger, negative for none
     Ref<Swipe> m_Swipe;
     Vector3 m_SweepLast;
     bool m_SweepTracked = false;
