@@ -42,9 +42,6 @@ public:
     static constexpr float c_SweepSpeed = 10.0f;
     static constexpr float c_SweepGustSpacing = 0.3f;
 
-    // Read-outs for tests.
-    int coinsPending() const { return m_CoinCount - m_CoinIndex; }
-
 protected:
     void Awake() override;
     void OnDestroy() override;
