@@ -1,5 +1,6 @@
 #include "bots/IA.h"
 
+#include "characters/ArmReach.h"
 #include "characters/CharacterModel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
@@ -174,12 +175,16 @@ bool IA::CheckSwipe(float _Threshold, Behaviour _Next)
         return false;
     const Vector3 body = BodyPosition();
     Physics::OverlapSphere(body, m_DistanceToPrepareSwipeJump, -1, m_ArmBuffer);
-    // The nearest arm distance is a record kept until the swipe jump, not only the arms in reach now.
+    // The nearest arm distance is a record kept until the swipe jump, not only the arms in reach now,
+    // but only while some arm is in reach: once none is, the record is of an arm that has gone.
+    bool sawArm = false;
     for (Collider* collider : m_ArmBuffer)
     {
         if (collider && collider->gameObject().CompareTag("Arm"))
         {
-            const Vector3 arm = collider->transform().position();
+            sawArm = true;
+            // Measured to where the arm reaches (the hand lying on the floor), not to its elbow.
+            const Vector3 arm = ArmReachPoint(*collider, body);
             const float distance = (arm - body).magnitude();
             if (distance < m_NearestSwipeDistance)
             {
@@ -193,7 +198,26 @@ bool IA::CheckSwipe(float _Threshold, Behaviour _Next)
             return true;
         }
     }
+    if (!sawArm)
+        m_NearestSwipeDistance = FLT_MAX;
     return false;
+}
+
+bool IA::CheckWaveGone()
+{
+    // No ring left, or the nearest edge is an inner one: the ring went by. Nothing to walk into.
+    if (m_HasNearestWavePos && !m_IsNearestWaveInnerOrOutter)
+        return false;
+    ChangeBehaviour(Behaviour::RANDOM);
+    return true;
+}
+
+bool IA::CheckSwipeGone()
+{
+    if (m_NearestSwipeDistance != FLT_MAX)
+        return false;
+    ChangeBehaviour(Behaviour::RANDOM);
+    return true;
 }
 
 bool IA::CheckSwipeJumpPrepare() { return CheckSwipe(m_DistanceToPrepareSwipeJump, Behaviour::GO_TO_SWIPE_JUMP); }
@@ -223,13 +247,13 @@ bool IA::RunBehaviour()
             RandomizeBehaviour();
         break;
     case Behaviour::GO_TO_JUMP:
-        if (CheckWaveJump())
+        if (CheckWaveJump() || CheckWaveGone())
             return false;
         // Into the oncoming ring: its centre lies beyond it.
         GoToDestination(m_NearestWavePos, true);
         break;
     case Behaviour::GO_TO_SWIPE_JUMP:
-        if (CheckSwipeJump())
+        if (CheckSwipeJump() || CheckSwipeGone())
             return false;
         GoToDestination(m_NearestSwipePos, true);
         if (CheckDestination())

@@ -27,6 +27,7 @@ public:
     Vector2 m_RandomDuration{2.0f, 4.0f};     // seconds of a RANDOM spell (min, max)
     float m_DistanceToPrepareJump = 8.0f;
     float m_DistanceToJump = 2.0f;
+    // Arm distances are to the arm's nearest point (where the hand reaches), not to its elbow.
     float m_DistanceToPrepareSwipeJump = 8.0f; // also the reach of the arm search
     float m_DistanceToSwipeJump = 3.0f;
 
@@ -73,6 +74,10 @@ private:
     bool CheckSwipeJumpPrepare();
     bool CheckSwipeJump();
     bool CheckWave(float _Threshold, Behaviour _Next);
+    // The ring a GO_TO_JUMP bot heads for has passed or gone: back to wandering.
+    bool CheckWaveGone();
+    // The arm a GO_TO_SWIPE_JUMP bot heads for is out of reach (its record dropped): back to wandering.
+    bool CheckSwipeGone();
     bool CheckSwipe(float _Threshold, Behaviour _Next);
     // Runs the current state's work; false when a check fired and the step ends here.
     bool RunBehaviour();

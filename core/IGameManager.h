@@ -35,6 +35,8 @@ public:
     virtual void RemoveSwipe(Swipe* _Swipe) = 0;
     // True when no swipe is live.
     virtual bool OnlySwipe() const = 0;
+    // The first live swipe, or null.
+    virtual Swipe* GetOnlySwipe() const = 0;
     virtual void RegisterSmash(Smash* _Smash) = 0;
     virtual void RemoveSmash(Smash* _Smash) = 0;
     // True when no smash is live.

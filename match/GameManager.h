@@ -76,7 +76,7 @@ public:
     void SelectShopItem(const ShopItemData& _ItemData) override;
 
     // The first live swipe, or null when there is none.
-    Swipe* GetOnlySwipe() const;
+    Swipe* GetOnlySwipe() const override;
     Transform* GetRandomTarget() const;
 
     // Read-outs for the views and tests.

@@ -65,8 +65,15 @@ Sequence Swipe::SwipeCoroutine()
 
 void Swipe::OnDestroy()
 {
-    // Cut short (a scene unload or a destroyed hand): leave no registration behind.
+    // Cut short (a scene unload or a destroyed hand): leave no registration and no warning behind, and
+    // call the titan back all the same, or it would wait for this sweep for ever.
+    if (m_SwipeTarget)
+        ClearSwipeMarker();
     if (m_Registered && m_GameManager)
         m_GameManager->RemoveSwipe(this);
     m_Registered = false;
+    const std::function<void()> callBack = std::move(m_CallBack);
+    m_CallBack = nullptr;
+    if (callBack)
+        callBack();
 }

@@ -17,7 +17,8 @@ class ScreenMarkersManager;
 // Stands for one sweep of the titan's arm: rides in the sweeping hand, files the sweep with the match
 // manager (so a normal titan starts no other attack meanwhile), shows the sweep warning beside the
 // user's character, and 5 s after it first became active clears the warning, unfiles itself, calls
-// the titan back and destroys itself. The sweep itself is the titan's animation.
+// the titan back and destroys itself; destroyed before that, it still does the first three. The sweep
+// itself is the titan's animation.
 class Swipe : public Behaviour
 {
 public:

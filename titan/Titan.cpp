@@ -56,7 +56,12 @@ void Titan::Awake()
     m_AnimationDone = true;
 }
 
-void Titan::OnDestroy() { FSMManager::onGamePhaseChanged.Remove(this, &Titan::OnGamePhaseChanged); }
+void Titan::OnDestroy()
+{
+    FSMManager::onGamePhaseChanged.Remove(this, &Titan::OnGamePhaseChanged);
+    // The sweep in the hand goes with the titan and calls it back on its way out: nothing may start then.
+    m_IsDestroyed = true;
+}
 
 void Titan::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
 {
@@ -315,6 +320,8 @@ Vector3 Titan::GetGridPosition(Arm _Arm) const
 
 void Titan::OnPatternEnd()
 {
+    if (m_IsDestroyed)
+        return;
     if (m_TitanType == TitanType::NORMAL)
         StartFace(ExpressionNormalCoroutine());
     StartHands(OpenHandsCoroutine());

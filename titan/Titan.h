@@ -140,6 +140,7 @@ private:
     float m_GameStartTime = 0.0f;
     float m_GamePercent = 0.0f;
     bool m_AnimationDone = true;
+    bool m_IsDestroyed = false;
     Arm m_SwipeArm = Arm::RIGHT;
     // One face and one hand transition at a time: a new one replaces the running one.
     SequenceHandle m_FaceCoroutine;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Random.h"
 
+#include <cfloat>
 #include <cmath>
 #include <set>
 
@@ -117,6 +118,8 @@ TEST_F(IATest, StateTransitions)
         {"arm close enough to jump", B::GO_TO_SWIPE_JUMP, {2.5f, 0.0f, 0.0f}, none, c_Step, B::SWIPE_JUMP},
         {"far arm recorded, not jumped", B::GO_TO_SWIPE_JUMP, {5.0f, 0.0f, 0.0f}, none, c_Step, B::GO_TO_SWIPE_JUMP},
         {"far ring, not jumped", B::GO_TO_JUMP, none, {6.5f, 0.0f, 0.0f}, c_Step, B::GO_TO_JUMP},
+        {"ring gone, back to wandering", B::GO_TO_JUMP, none, none, c_Step, B::RANDOM},
+        {"no arm in reach, back to wandering", B::GO_TO_SWIPE_JUMP, none, none, c_Step, B::RANDOM},
     };
     MakeWaveTile();
     StartMatch();
@@ -140,6 +143,69 @@ TEST_F(IATest, StateTransitions)
         world().DestroyImmediate(&bot.gameObject());
         driver.StepSeconds(3.0f);
     }
+}
+
+TEST_F(IATest, ARingThatPassedSendsAGoToJumpBotBackToWandering)
+{
+    MakeWaveTile();
+    StartMatch();
+    BotSetup setup = Still();
+    setup.stand = {10.0f, 10.0f};
+    setup.random = {10.0f, 10.0f};
+    TestIA& bot = SpawnPlaying({30.0f, 0.0f, 0.0f}, setup);
+    Step();
+    bot.m_Behaviour = B::GO_TO_JUMP;
+    waves->CreateWave({0.0f, 0.0f, 0.0f}, false);
+    driver.StepSeconds(0.875f);
+    ASSERT_EQ(bot.behaviour(), B::GO_TO_JUMP) << "the ring is still coming";
+    // Inside the ring now: its inner edge is the nearer one, the ring has gone by.
+    Teleport(bot, {1.5f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(bot.behaviour(), B::RANDOM);
+}
+
+TEST_F(IATest, TheArmRecordIsDroppedWhenNoArmIsInReach)
+{
+    MakeWaveTile();
+    StartMatch();
+    TestIA& bot = SpawnPlaying({0.0f, 0.0f, 0.0f});
+    Step();
+    bot.m_Behaviour = B::STAND;
+    Ref<GameObject> arm = &MakeArm({5.0f, 0.0f, 0.0f}).gameObject();
+    Step();
+    ASSERT_EQ(bot.behaviour(), B::GO_TO_SWIPE_JUMP);
+    EXPECT_NEAR(bot.nearestSwipeDistance(), 5.0f, 0.3f);
+    world().DestroyImmediate(arm.get());
+    Step();
+    EXPECT_EQ(bot.behaviour(), B::RANDOM) << "the arm it headed for has gone";
+    EXPECT_EQ(bot.nearestSwipeDistance(), FLT_MAX);
+    // A later arm farther off is measured afresh, not against the old 5 m.
+    arm = &MakeArm({-7.0f, 0.0f, 0.0f}).gameObject();
+    Step();
+    EXPECT_EQ(bot.behaviour(), B::GO_TO_SWIPE_JUMP);
+    EXPECT_NEAR(bot.nearestSwipeDistance(), 7.0f, 0.3f);
+}
+
+// A titan's forearm object sits at the elbow; its collider runs far along the floor to the hand.
+TEST_F(IATest, ArmDistanceIsMeasuredToWhereTheArmReaches)
+{
+    MakeWaveTile();
+    StartMatch();
+    TestIA& bot = SpawnPlaying({0.0f, 0.0f, 0.0f});
+    Step();
+    bot.m_Behaviour = B::STAND;
+    GameObject& arm = world().CreateGameObject("Forearm");
+    arm.SetTag("Arm");
+    arm.transform().SetPosition({30.0f, 0.5f, 2.0f});
+    CapsuleCollider& capsule = arm.AddComponent<CapsuleCollider>();
+    capsule.SetDirection(0);
+    capsule.SetRadius(0.5f);
+    capsule.SetHeight(30.0f);
+    capsule.SetCenter({-15.0f, 0.0f, 0.0f});
+    capsule.SetIsTrigger(true);
+    Step();
+    EXPECT_EQ(bot.behaviour(), B::GO_TO_SWIPE_JUMP) << "the hand end lies 2 m away, the elbow 30 m";
+    EXPECT_LT(bot.nearestSwipeDistance(), 3.0f);
 }
 
 TEST_F(IATest, ReachingTheDestinationKeepsTheSpellTimer)

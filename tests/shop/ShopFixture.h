@@ -84,6 +84,7 @@ public:
     void RegisterSwipe(Swipe* /*_Swipe*/) override {}
     void RemoveSwipe(Swipe* /*_Swipe*/) override {}
     bool OnlySwipe() const override { return true; }
+    Swipe* GetOnlySwipe() const override { return nullptr; }
     void RegisterSmash(Smash* /*_Smash*/) override {}
     void RemoveSmash(Smash* /*_Smash*/) override {}
     bool OnlySmash() const override { return true; }

@@ -62,7 +62,13 @@ TEST_F(SmashTest, StagesScaleWithTheAttackRate)
     for (const float rate : {0.4f, 0.7f, 1.0f})
     {
         titan->Smash(rate);
-        Smash* smash = First<Smash>();
+        // The titan's own schedule may have a blow of its own under way: take the one just asked for.
+        std::vector<Smash*> smashes;
+        world().FindObjectsOfType(smashes);
+        Smash* smash = nullptr;
+        for (Smash* s : smashes)
+            if (s->attackRate() == rate)
+                smash = s;
         ASSERT_NE(smash, nullptr);
         EXPECT_FLOAT_EQ(smash->attackRate(), rate);
         const float start = Now();

@@ -54,7 +54,7 @@ TEST_F(SwipeTest, ClearingTheWarningTwiceIsHarmless)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(SwipeTest, ADestroyedSweepLeavesNoRegistration)
+TEST_F(SwipeTest, ADestroyedSweepLeavesNoRegistrationAndCallsTheTitanBackOnce)
 {
     GameObject* go = Instantiate(SwipeTemplate(), Vector3::zero(), Quaternion::identity());
     int calls = 0;
@@ -63,6 +63,16 @@ TEST_F(SwipeTest, ADestroyedSweepLeavesNoRegistration)
     DestroyImmediate(go);
     EXPECT_TRUE(match->OnlySwipe());
     EXPECT_EQ(match->GetOnlySwipe(), nullptr);
+    EXPECT_EQ(calls, 1) << "the titan is not left waiting for a sweep that is gone";
     driver.StepSeconds(6.0f);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SwipeTest, ASweepThatEndsByItselfCallsTheTitanBackOnce)
+{
+    GameObject* go = Instantiate(SwipeTemplate(), Vector3::zero(), Quaternion::identity());
+    int calls = 0;
+    go->GetComponent<Swipe>()->SetArm(Arm::RIGHT, [&] { ++calls; });
+    driver.StepSeconds(Swipe::c_Duration + 1.0f);
+    EXPECT_EQ(calls, 1) << "its end, then its destruction";
 }

@@ -249,6 +249,42 @@ TEST_F(TitanTest, SweepTagsItsArmThenMakesItDeadlyAgain)
     EXPECT_TRUE(titan->animationDone());
 }
 
+// A sweep cut short (its hand destroyed, say) must not leave the titan waiting for it for ever.
+TEST_F(TitanTest, ASweepDestroyedEarlyStillFreesTheTitan)
+{
+    BuildTitan(TitanType::NORMAL);
+    StartMatch();
+    ASSERT_TRUE(driver.RunUntil([&] { return Count<Swipe>() == 1; }, 120.0f)) << "the schedule sweeps at last";
+    ASSERT_FALSE(titan->animationDone());
+    const bool left = titan->swipeArm() == Arm::LEFT;
+    GameObject& foreArm = left ? *titan->m_LeftArm : *titan->m_RightArm;
+    ASSERT_EQ(foreArm.tag(), "Arm");
+    Step();
+    DestroyImmediate(&First<Swipe>()->gameObject());
+    EXPECT_TRUE(titan->animationDone());
+    EXPECT_TRUE(match->OnlySwipe());
+    EXPECT_EQ(foreArm.tag(), "Death");
+}
+
+// The sweep rides in the titan's hand and goes with it (a scene unload): its call back finds a titan on
+// its way out, which must start nothing that would outlive it.
+TEST_F(TitanTest, ATitanDestroyedMidSweepStartsNothingOnItsWayOut)
+{
+    BuildTitan(TitanType::NORMAL);
+    StartMatch();
+    ASSERT_TRUE(driver.RunUntil([&] { return Count<Swipe>() == 1; }, 120.0f));
+    Step();
+    const int before = world().Sequences().Count();
+    DestroyImmediate(&titan->gameObject());
+    titan = nullptr;
+    EXPECT_EQ(Count<Swipe>(), 0);
+    EXPECT_TRUE(match->OnlySwipe());
+    // The sweep's timer and the titan's own sequences stop; a face or hand transition started on the way
+    // out would outlive the titan and run on freed memory.
+    EXPECT_LT(world().Sequences().Count(), before);
+    driver.StepSeconds(2.0f);
+}
+
 TEST_F(TitanTest, AfterASmashTheLatestSweepSideIsDeadlyWhateverItsTag)
 {
     BuildTitan(TitanType::NORMAL);
