@@ -2,7 +2,9 @@
 
 #include "characters/CharacterModel.h"
 #include "characters/VisualJoystick.h"
+#include "core/SaveManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -10,7 +12,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "core/IGameManager.h"
 #include "titan/ShockwaveManager.h"
+#include "titan/Swipe.h"
 
 using CustomPackages::VisualJoystick;
 
@@ -19,7 +23,34 @@ void Player::Awake()
     Character::Awake();
     m_Direction = transform().forward();
     m_ArmBuffer.reserve(16);
+    m_TemplateJoystickMode = m_JoystickMode;
+    m_TemplateJumpMode = m_JumpMode;
+    ApplySettings();
     FindJoystick();
+}
+
+namespace
+{
+// A saved mode is 0 or 1; anything else is a damaged value, said and replaced by the template's.
+int CheckedMode(int _Saved, int _Default, const char* _Setting)
+{
+    if (_Saved == 0 || _Saved == 1)
+        return _Saved;
+    Log::Error(std::string("Player: the saved ") + _Setting + " " + std::to_string(_Saved) +
+               " names no mode (0 or 1); using " + std::to_string(_Default));
+    return _Default;
+}
+} // namespace
+
+void Player::ApplySettings()
+{
+    const SaveManager* save = SaveManager::Instance();
+    if (!save)
+        return;
+    const int steering = static_cast<int>(m_TemplateJoystickMode);
+    const int jump = static_cast<int>(m_TemplateJumpMode);
+    m_JoystickMode = static_cast<JoystickMode>(CheckedMode(save->GetSteeringMode(steering), steering, "SteeringMode"));
+    m_JumpMode = static_cast<JumpMode>(CheckedMode(save->GetJumpMode(jump), jump, "JumpMode"));
 }
 
 void Player::FindJoystick()
@@ -41,6 +72,8 @@ void Player::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
     Character::OnGamePhaseChanged(_OldPhase, _NewPhase);
     if (_NewPhase == GamePhase::GAME)
     {
+        // The settings may have changed in the menu.
+        ApplySettings();
         FindJoystick();
         if (m_Model)
             m_Model->SetArrowEnable(true);
@@ -154,7 +187,12 @@ void Player::AutoJump()
         Vector3 toArm = arm - body;
         toArm.y = 0.0f;
         if (Vector3::Angle(forward, toArm) < c_ArmJumpAngle)
+        {
             Jump();
+            // The arm is jumped: its warning has done its work.
+            if (Swipe* swipe = m_GameManager ? m_GameManager->GetOnlySwipe() : nullptr)
+                swipe->ClearSwipeMarker();
+        }
         else
         {
             m_DeathCause = DeathCause::ARM;

@@ -34,6 +34,9 @@ public:
     static constexpr float c_ArmJumpAngle = 120.0f;
 
     void AttachModel(const Template& _ModelPrefab, Color _Color, Color _UIColor) override;
+    // Takes the steering and jump modes from the saved settings; a mode never chosen (or a saved value
+    // that names no mode, which is logged) keeps the template's.
+    void ApplySettings();
 
     // Read-outs for tests.
     Vector3 direction() const { return m_Direction; }
@@ -55,6 +58,8 @@ private:
     static bool ReleasedThisFrame();
 
     Vector3 m_Direction;
+    JoystickMode m_TemplateJoystickMode = JoystickMode::DIRECTION;
+    JumpMode m_TemplateJumpMode = JumpMode::RELEASE_TO_JUMP;
     bool m_HasNearestWavePos = false;
     Vector3 m_NearestWavePos;
     float m_NearestWaveDistance = 0.0f;

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "ui/SelfDestroy.h"
 
+#include <string>
 #include <type_traits>
 
 namespace
@@ -71,7 +72,8 @@ GameObject& BuildCharacter(World& _World, const char* _Name, bool _IsPlayer, flo
     T& character = go.AddComponent<T>();
     character.m_Rigidbody = &body;
     character.m_Collider = &collider;
-    character.m_JoystickMode = static_cast<Character::JoystickMode>(_Tuning.m_JoystickMode);
+    character.m_JoystickMode =
+        static_cast<Character::JoystickMode>(_IsPlayer ? _Tuning.m_PlayerJoystickMode : _Tuning.m_JoystickMode);
     character.m_Speed = _Speed;
     character.m_JumpHeight = _Tuning.m_JumpHeight;
     character.m_JumpDuration = _Tuning.m_JumpDuration;
@@ -88,8 +90,31 @@ GameObject& BuildCharacter(World& _World, const char* _Name, bool _IsPlayer, flo
         character.m_DistanceToJump = _Tuning.m_DistanceToJump;
         character.m_DistanceToPrepareSwipeJump = _Tuning.m_DistanceToPrepareSwipeJump;
         character.m_DistanceToSwipeJump = _Tuning.m_DistanceToSwipeJump;
+        character.m_StandDuration = _Tuning.m_StandDuration;
+        character.m_RandomDuration = _Tuning.m_RandomDuration;
     }
     return go;
+}
+} // namespace
+
+namespace
+{
+std::string Pair(Vector2 _V)
+{
+    std::string out = "[";
+    out += std::to_string(_V.x);
+    out += ", ";
+    out += std::to_string(_V.y);
+    out += "]";
+    return out;
+}
+
+void SpellRange(const TuningCheck& _Check, const char* _Field, Vector2& _Value, Vector2 _BuiltIn)
+{
+    if (_Value.x >= 0.02f && _Value.y >= _Value.x && _Value.y <= 60.0f)
+        return;
+    _Check.Fail(_Field, "a range [min, max] of seconds from 0.02 to 60, min first", Pair(_Value), Pair(_BuiltIn));
+    _Value = _BuiltIn;
 }
 } // namespace
 
@@ -105,12 +130,15 @@ void CharacterTuning::Fields(V& _V)
     _V("m_CapsuleRadius", m_CapsuleRadius);
     _V("m_CapsuleHeight", m_CapsuleHeight);
     _V("m_JoystickMode", m_JoystickMode);
+    _V("m_PlayerJoystickMode", m_PlayerJoystickMode);
     _V("m_JumpMode", m_JumpMode);
     _V("m_SwipeDetectionRadius", m_SwipeDetectionRadius);
     _V("m_DistanceToPrepareJump", m_DistanceToPrepareJump);
     _V("m_DistanceToJump", m_DistanceToJump);
     _V("m_DistanceToPrepareSwipeJump", m_DistanceToPrepareSwipeJump);
     _V("m_DistanceToSwipeJump", m_DistanceToSwipeJump);
+    _V("m_StandDuration", m_StandDuration);
+    _V("m_RandomDuration", m_RandomDuration);
     _V("m_LabelHeight", m_LabelHeight);
     _V("m_LabelFontSize", m_LabelFontSize);
     _V("m_BotCount", m_BotCount);
@@ -136,6 +164,7 @@ void CharacterTuning::Validate(const std::string& _File)
     check.Range("m_CapsuleRadius", m_CapsuleRadius, d.m_CapsuleRadius, 0.1f, 2.0f);
     check.Range("m_CapsuleHeight", m_CapsuleHeight, d.m_CapsuleHeight, 0.5f, 5.0f);
     check.Range("m_JoystickMode", m_JoystickMode, d.m_JoystickMode, 0, 1);
+    check.Range("m_PlayerJoystickMode", m_PlayerJoystickMode, d.m_PlayerJoystickMode, 0, 1);
     check.Range("m_JumpMode", m_JumpMode, d.m_JumpMode, 0, 1);
     check.Range("m_SwipeDetectionRadius", m_SwipeDetectionRadius, d.m_SwipeDetectionRadius, 0.0f, 50.0f);
     check.Range("m_DistanceToPrepareJump", m_DistanceToPrepareJump, d.m_DistanceToPrepareJump, 0.0f, 50.0f);
@@ -143,6 +172,9 @@ void CharacterTuning::Validate(const std::string& _File)
     check.Range("m_DistanceToPrepareSwipeJump", m_DistanceToPrepareSwipeJump, d.m_DistanceToPrepareSwipeJump, 0.0f,
                 50.0f);
     check.Range("m_DistanceToSwipeJump", m_DistanceToSwipeJump, d.m_DistanceToSwipeJump, 0.0f, 50.0f);
+    // A spell runs from x to y seconds: both ends at least a step, and in order.
+    SpellRange(check, "m_StandDuration", m_StandDuration, d.m_StandDuration);
+    SpellRange(check, "m_RandomDuration", m_RandomDuration, d.m_RandomDuration);
     check.Range("m_LabelHeight", m_LabelHeight, d.m_LabelHeight, 0.0f, 10.0f);
     check.Range("m_LabelFontSize", m_LabelFontSize, d.m_LabelFontSize, 8, 300);
     // The levels offer eight spawn places at the least: the user and seven bots.

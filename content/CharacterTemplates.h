@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Template.h"
+#include "engine/core/Vector.h"
 
 #include <string>
 
@@ -9,7 +10,7 @@
 struct CharacterTuning
 {
     float m_PlayerSpeed = 320.0f;
-    float m_IASpeed = 280.0f;
+    float m_IASpeed = 220.0f;
     float m_JumpHeight = 2.2f;
     float m_JumpDuration = 0.8f;
     // The rise to the top of the jump (time and value from 0 to 1); also the glide back to the floor.
@@ -17,13 +18,17 @@ struct CharacterTuning
     float m_Mass = 70.0f;
     float m_CapsuleRadius = 0.4f;
     float m_CapsuleHeight = 1.8f;
-    int m_JoystickMode = 0; // 0: the knob gives the direction; 1: it gives the velocity
-    int m_JumpMode = 0;     // 0: releasing the joystick jumps; 1: the user's character jumps waves by itself
+    int m_JoystickMode = 1; // the bots': 0: the knob gives the direction; 1: it gives the velocity
+    // The user's character until the settings say otherwise: 1, it stops when the stick is let go (0 runs on).
+    int m_PlayerJoystickMode = 1;
+    int m_JumpMode = 0; // 0: releasing the joystick jumps; 1: the user's character jumps waves by itself
     float m_SwipeDetectionRadius = 5.0f;
-    float m_DistanceToPrepareJump = 8.0f;
-    float m_DistanceToJump = 2.0f;
-    float m_DistanceToPrepareSwipeJump = 8.0f;
-    float m_DistanceToSwipeJump = 3.0f;
+    float m_DistanceToPrepareJump = 10.0f;
+    float m_DistanceToJump = 3.0f;
+    float m_DistanceToPrepareSwipeJump = 10.0f;
+    float m_DistanceToSwipeJump = 5.0f;
+    Vector2 m_StandDuration{2.0f, 4.0f};  // seconds a bot stands still (min, max)
+    Vector2 m_RandomDuration{2.0f, 4.0f}; // seconds a bot wanders before drawing again (min, max)
     float m_LabelHeight = 2.4f;  // of the name over the feet
     int m_LabelFontSize = 42;    // interface units; the label shows 0.01 m a unit
     int m_BotCount = 7;          // bots in a match

@@ -1,6 +1,8 @@
 #include "content/GameInterface.h"
 
+#include "characters/Player.h"
 #include "characters/VisualJoystick.h"
+#include "content/CharacterTemplates.h"
 #include "core/FSMManager.h"
 #include "engine/core/World.h"
 #include "content/InterfaceParts.h"
@@ -338,16 +340,48 @@ void BuildSettingsView(World& _World, Transform& _Canvas)
     GameObject& hole = MakeRect(_World, "Hole", cog.transform(), c_Centre, Vector2::zero(), {24.0f, 24.0f});
     AddCircle(hole, Color::FromBytes(20, 28, 48), 24.0f).SetRaycastTarget(false);
 
-    GameObject& menu = MakeRect(_World, "Menu", object.transform(), c_TopLeft, {0.0f, -130.0f}, {420.0f, 130.0f});
+    // The two mode entries, each under its caption and naming the mode in force, then privacy.
+    GameObject& menu = MakeRect(_World, "Menu", object.transform(), c_TopLeft, {0.0f, -130.0f}, {540.0f, 500.0f});
     AddRounded(menu, c_PanelColor, 30.0f);
-    Button& privacy = MakeButton(_World, "PrivacyButton", menu.transform(), c_Centre, Vector2::zero(), {380.0f, 96.0f},
-                                 c_SecondaryColor, "Privacy", 44);
-    RectTransform::Require(privacy.gameObject()).SetPivot(c_Centre);
+    const auto entry = [&](const std::string& _Name, const std::string& _Caption, const std::string& _Label,
+                           float _Y) -> Button& {
+        if (!_Caption.empty())
+        {
+            GameObject& caption = MakeRect(_World, _Name + "Caption", menu.transform(), c_Centre, {0.0f, _Y + 72.0f},
+                                           {500.0f, 44.0f});
+            RectTransform::Require(caption).SetPivot(c_Centre);
+            AddLabel(_World, "Text", caption.transform(), _Caption, 34, TextAnchor::MiddleCenter);
+        }
+        Button& button = MakeButton(_World, _Name, menu.transform(), c_Centre, {0.0f, _Y}, {500.0f, 90.0f},
+                                    c_SecondaryColor, _Label, 38);
+        RectTransform::Require(button.gameObject()).SetPivot(c_Centre);
+        return button;
+    };
+    const auto labelOf = [](Button& _Button) -> Text* {
+        Transform* label = _Button.transform().Find("Label");
+        return label ? label->gameObject().GetComponent<Text>() : nullptr;
+    };
+    Button& steering = entry("SteeringButton", "Steering", "", 140.0f);
+    Button& jump = entry("JumpButton", "Jump", "", -25.0f);
+    Button& privacy = entry("PrivacyButton", "", "Privacy", -180.0f);
 
     SettingsView& view = object.AddComponent<SettingsView>();
     view.m_Group = &group;
     view.m_MenuContainer = &menu;
+    view.m_SteeringLabel = labelOf(steering);
+    view.m_JumpLabel = labelOf(jump);
+    const CharacterTuning& characters = LoadedCharacterTuning();
+    view.m_DefaultSteeringMode = characters.m_PlayerJoystickMode;
+    view.m_DefaultJumpMode = characters.m_JumpMode;
+    // A change made during a match holds at once.
+    World* world = &_World;
+    view.m_OnModesChanged = [world] {
+        if (Player* player = world->FindObjectOfType<Player>())
+            player->ApplySettings();
+    };
     cogButton.onClick.Add(&view, &SettingsView::OnSettingsButton);
+    steering.onClick.Add(&view, &SettingsView::OnSteeringButton);
+    jump.onClick.Add(&view, &SettingsView::OnJumpButton);
     privacy.onClick.Add(&view, &SettingsView::OnGDPRButton);
 }
 
@@ -382,6 +416,11 @@ void BuildTutoView(World& _World, Transform& _Canvas)
     GameObject& ring = MakeRect(_World, "Touch", hand.transform(), c_Centre, Vector2::zero(), {70.0f, 70.0f});
     AddCircle(ring, Color(1.0f, 1.0f, 1.0f, 0.5f), 70.0f).SetRaycastTarget(false);
     view.m_Hand = &hand.transform();
+
+    // Above the hand's round, where the thumb does not cover them.
+    GameObject& words = MakeRect(_World, "Words", view.transform(), c_Centre, {0.0f, -190.0f}, {900.0f, 170.0f});
+    RectTransform::Require(words).SetPivot(c_Centre);
+    view.m_Words = &AddLabel(_World, "Text", words.transform(), "", 72, TextAnchor::MiddleCenter);
 }
 
 // The end screen: a dim veil, the header large, CONTINUE at the bottom; the ranking stays above it and

@@ -295,7 +295,7 @@ void LayPieces(const LevelPlan& _Plan, LevelLayout& _Layout)
 }
 
 // Farthest-point spreading over the pieces that stand far enough from every edge, starting from the
-// one nearest the rock disc's centre: every new place is the one farthest from all places so far.
+// one nearest the user's place: every new place is the one farthest from all places so far.
 void SpreadSpawnPoints(const LevelPlan& _Plan, LevelLayout& _Layout)
 {
     std::vector<Vector2> candidates;
@@ -311,8 +311,14 @@ void SpreadSpawnPoints(const LevelPlan& _Plan, LevelLayout& _Layout)
     std::vector<float> nearest(candidates.size(), std::numeric_limits<float>::max());
     size_t pick = 0;
     for (size_t i = 1; i < candidates.size(); ++i)
-        if ((candidates[i] - _Plan.rockCenter).sqrMagnitude() < (candidates[pick] - _Plan.rockCenter).sqrMagnitude())
+        if ((candidates[i] - _Plan.userSpawn).sqrMagnitude() < (candidates[pick] - _Plan.userSpawn).sqrMagnitude())
             pick = i;
+    // Farther than a piece or two means the point lies off the floor or too near an edge.
+    const float off = (candidates[pick] - _Plan.userSpawn).magnitude();
+    if (off > 2.0f * _Plan.lattice.BoxSize().magnitude())
+        Log::Error("Level \"" + _Plan.name + "\": m_UserSpawn " + Describe(_Plan.userSpawn.x) + ", " +
+                   Describe(_Plan.userSpawn.y) + " lies " + Describe(off) + " from the nearest spawn place at " +
+                   Describe(_Plan.spawnEdgeMargin) + " from the edge; the user starts there");
     const size_t count = std::min(candidates.size(), static_cast<size_t>(_Plan.spawnCount));
     while (_Layout.spawnPoints.size() < count)
     {

@@ -142,6 +142,8 @@ struct LevelPlan
     std::vector<Color> colors;
     int spawnCount = 12;
     float spawnEdgeMargin = 2.0f;
+    // Spawn place 0, the user's, is the place nearest this point.
+    Vector2 userSpawn;
     Vector2 rockCenter;
     float rockRadius = 0.0f;
     bool waveSpawnIsRectangle = false;
@@ -152,7 +154,7 @@ struct LevelPlan
 
 // Lays the pieces on every cell whose centre is inside the outline, fills the one-cell notches and
 // drops the pieces that hang on by one edge (both would read as mistakes), spreads the spawn places as far
-// apart as they go at least spawnEdgeMargin from any edge, and splits the floor's box into wave
+// apart as they go at least spawnEdgeMargin from any edge (the first one nearest userSpawn), and splits the floor's box into wave
 // rectangles no wider than waveTileSize, leaving out those with no floor. Too little room for the
 // spawn places is logged with the level's name and the counts.
 LevelLayout LayOutLevel(const LevelPlan& _Plan);

@@ -44,6 +44,7 @@ LevelPlan BasePlan(const char* _Name, const LevelFloorTuning& _Floor, const Leve
     plan.colors = _Floor.m_Colors;
     plan.spawnCount = _Tuning.m_SpawnCount;
     plan.spawnEdgeMargin = _Tuning.m_SpawnEdgeMargin;
+    plan.userSpawn = _Floor.m_UserSpawn;
     plan.waveTileSize = _Tuning.m_WaveTileSize;
     return plan;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Color.h"
+#include "engine/core/Vector.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ struct LevelFloorTuning
     std::string m_TileShape = "Hex"; // "Hex" or "Square"
     float m_TileSize = 1.15f;         // hexagon: centre to corner; square: side
     std::vector<Color> m_Colors;     // the pieces take these at random, one shared material each
+    // Where the user's character starts (x, z): the spawn place nearest this point. Chosen clear of the
+    // edges, which a bump pushes a character towards, and of where the titan's first blows come down.
+    Vector2 m_UserSpawn;
 
     template <class V>
     void FloorFields(V& _V)
@@ -19,6 +23,7 @@ struct LevelFloorTuning
         _V("m_TileShape", m_TileShape);
         _V("m_TileSize", m_TileSize);
         _V("m_Colors", m_Colors);
+        _V("m_UserSpawn", m_UserSpawn);
     }
 };
 
@@ -49,7 +54,7 @@ struct SquareLevelTuning : LevelFloorTuning
 // A plus sign: two bars of half width m_ArmHalfWidth reaching m_ArmReach from the middle.
 struct CrossLevelTuning : LevelFloorTuning
 {
-    float m_ArmHalfWidth = 9.5f;
+    float m_ArmHalfWidth = 11.5f;
     float m_ArmReach = 26.0f;
 
     template <class V>
@@ -63,7 +68,7 @@ struct CrossLevelTuning : LevelFloorTuning
 
 struct RingLevelTuning : LevelFloorTuning
 {
-    float m_InnerRadius = 10.0f;
+    float m_InnerRadius = 7.0f;
     float m_OuterRadius = 26.0f;
 
     template <class V>
@@ -79,10 +84,10 @@ struct RingLevelTuning : LevelFloorTuning
 // the middle by a straight bridge.
 struct IslandsLevelTuning : LevelFloorTuning
 {
-    float m_CenterRadius = 10.0f;
-    float m_SideRadius = 7.0f;
+    float m_CenterRadius = 12.5f;
+    float m_SideRadius = 7.5f;
     float m_SideDistance = 21.0f; // from the middle to each side island's centre
-    float m_BridgeWidth = 4.5f;
+    float m_BridgeWidth = 6.0f;
 
     template <class V>
     void Fields(V& _V)

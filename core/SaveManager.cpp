@@ -84,3 +84,15 @@ void SaveManager::BuyItem(const std::string& _Id, int _Price)
     Store::SetInt(c_ShopItemNameKey + _Id, 1);
     AddInt(c_CurrencyNameKey, -static_cast<int64_t>(_Price));
 }
+
+int SaveManager::GetSteeringMode(int _Default) const { return ReadInt(c_SteeringModeNameKey, _Default); }
+
+void SaveManager::SetSteeringMode(int _Mode) { Store::SetInt(c_SteeringModeNameKey, _Mode); }
+
+int SaveManager::GetJumpMode(int _Default) const { return ReadInt(c_JumpModeNameKey, _Default); }
+
+void SaveManager::SetJumpMode(int _Mode) { Store::SetInt(c_JumpModeNameKey, _Mode); }
+
+int SaveManager::GetTutorialCount() const { return ReadInt(c_TutorialCountNameKey, 0); }
+
+void SaveManager::AddTutorialCount() { Store::SetInt(c_TutorialCountNameKey, GetTutorialCount() + 1); }

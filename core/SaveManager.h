@@ -31,6 +31,14 @@ public:
     bool IsItemBought(const std::string& _Id) const;
     // Marks the item bought before taking the price; does nothing when the currency is short.
     void BuyItem(const std::string& _Id, int _Price);
+    // The settings' steering and jump modes of the user's character; a mode never chosen answers _Default.
+    int GetSteeringMode(int _Default) const;
+    void SetSteeringMode(int _Mode);
+    int GetJumpMode(int _Default) const;
+    void SetJumpMode(int _Mode);
+    // Matches that have shown the tutorial's words so far.
+    int GetTutorialCount() const;
+    void AddTutorialCount();
 
 protected:
     void OnDestroySpecific() override;
@@ -42,6 +50,9 @@ private:
     static inline const std::string c_CurrencyNameKey = "Currency";
     static inline const std::string c_ShopSelectionNameKey = "ShopSelection_";
     static inline const std::string c_ShopItemNameKey = "ShopItem_";
+    static inline const std::string c_SteeringModeNameKey = "SteeringMode";
+    static inline const std::string c_JumpModeNameKey = "JumpMode";
+    static inline const std::string c_TutorialCountNameKey = "TutorialCount";
 
     // A phase change is a safe point to save the writes that wait for another program's lock.
     void OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase);

@@ -161,6 +161,8 @@ void GameManager::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)
     case GamePhase::PENDING_FAILURE:
         m_SaveManager->ResetWinStreak();
         PrepareEndView(c_EliminatedHeader);
+        // The user's own ranking is set only once this death's bookkeeping returns: sort again next frame.
+        m_FinalRankingPending = true;
         break;
     case GamePhase::PRE_FAILURE:
         m_IsPlaying = false;

@@ -10,7 +10,8 @@
 
 #include <string>
 
-void Level::Init() { CustomPackages::ExtensionMethodsList::Shuffle(&m_SpawnPoints, 0); }
+// Place 0 is the user's, chosen with the level; the bots' places come in a new order every match.
+void Level::Init() { CustomPackages::ExtensionMethodsList::Shuffle(&m_SpawnPoints, 1); }
 
 Vector3 Level::GetSpawnPoint(int _Index) const
 {

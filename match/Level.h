@@ -26,7 +26,7 @@ public:
     Ref<WaveSpawn> m_WaveSpawn;
     Ref<SpawnPoints> m_SpawnPoint;
 
-    // Shuffles the spawn places, so each match deals them out anew.
+    // Shuffles the spawn places after the first (the user's), so each match deals the bots' out anew.
     void Init();
     // World position of spawn place _Index. A bad index or a destroyed place is logged (level, index,
     // count) and answers the level's own position.

@@ -1,6 +1,7 @@
 #include "ui/SettingsView.h"
 
 #include "core/SaveManager.h"
+#include "engine/ui/Text.h"
 
 void SettingsView::Awake()
 {
@@ -10,6 +11,7 @@ void SettingsView::Awake()
         menu->SetActive(false);
     else
         Log::Error("SettingsView on '" + gameObject().name() + "' has no m_MenuContainer");
+    RefreshLabels();
     // The cog is there in every phase, so it shows itself rather than wait for the binding.
     Show();
 }
@@ -21,4 +23,44 @@ void SettingsView::OnSettingsButton()
         menu->SetActive(m_IsMenuOpened);
 }
 
+int SettingsView::steeringMode() const
+{
+    return m_SaveManager ? m_SaveManager->GetSteeringMode(m_DefaultSteeringMode) : m_DefaultSteeringMode;
+}
+
+int SettingsView::jumpMode() const
+{
+    return m_SaveManager ? m_SaveManager->GetJumpMode(m_DefaultJumpMode) : m_DefaultJumpMode;
+}
+
+void SettingsView::OnSteeringButton()
+{
+    if (m_SaveManager)
+        m_SaveManager->SetSteeringMode(steeringMode() == 1 ? 0 : 1);
+    RefreshLabels();
+    if (m_OnModesChanged)
+        m_OnModesChanged();
+}
+
+void SettingsView::OnJumpButton()
+{
+    if (m_SaveManager)
+        m_SaveManager->SetJumpMode(jumpMode() == 1 ? 0 : 1);
+    RefreshLabels();
+    if (m_OnModesChanged)
+        m_OnModesChanged();
+}
+
 void SettingsView::OnGDPRButton() {}
+
+std::string SettingsView::SteeringText(int _Mode) { return _Mode == 1 ? "Stop when released" : "Keep running"; }
+
+std::string SettingsView::JumpText(int _Mode) { return _Mode == 1 ? "Jump by itself" : "Lift to jump"; }
+
+void SettingsView::RefreshLabels()
+{
+    if (Text* label = m_SteeringLabel.get())
+        label->SetText(SteeringText(steeringMode()));
+    if (Text* label = m_JumpLabel.get())
+        label->SetText(JumpText(jumpMode()));
+}

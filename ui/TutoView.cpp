@@ -1,10 +1,15 @@
 #include "ui/TutoView.h"
 
+#include "core/SaveManager.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
+#include "ui/SettingsView.h"
 
 void TutoView::Show()
 {
     View<TutoView>::Show();
+    ShowWords();
     m_PointIndex = 0;
     StopSequence(m_MoveCoroutine);
     if (m_Points.empty() || !m_Hand)
@@ -43,4 +48,25 @@ Sequence TutoView::MoveHand()
         m_Hand->SetPosition(m_Points[to]->position());
         m_PointIndex = static_cast<int>(to);
     }
+}
+
+std::string TutoView::Words(int _JumpMode)
+{
+    // The stick is dragged alike in both steering modes; the jump mode decides what lifting does.
+    return _JumpMode == 1 ? "Drag to steer\nJumps by itself" : "Drag to steer\nLift to jump";
+}
+
+void TutoView::ShowWords()
+{
+    Text* words = m_Words.get();
+    if (!words)
+        return;
+    SaveManager* save = SaveManager::Instance();
+    const bool early = save && save->GetTutorialCount() < c_WordsMatches;
+    words->gameObject().SetActive(early);
+    if (!early)
+        return;
+    save->AddTutorialCount();
+    const SettingsView* settings = SettingsView::Instance();
+    words->SetText(Words(settings ? settings->jumpMode() : 0));
 }

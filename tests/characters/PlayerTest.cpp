@@ -3,6 +3,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "core/IGameManager.h"
+#include "tests/support/LogLines.h"
+#include "titan/Swipe.h"
 
 #include <cmath>
 
@@ -12,6 +15,30 @@ constexpr float c_Diagonal = 0.70710678f;
 // 320 units of speed move the character 5 units a second at 64 steps a second.
 constexpr float c_Speed = 320.0f;
 constexpr float c_RunSpeed = c_Speed * c_Step;
+
+// Stands in for the match manager where only the sweeps matter: it files them as the real one does.
+class SweepRegistry : public Behaviour, public IGameManager
+{
+public:
+    std::vector<Swipe*> m_Swipes;
+
+    int OnCharacterKilled(Character* /*_Killer*/) override { return 1; }
+    bool IsNameTaken(const std::string& /*_Name*/) const override { return false; }
+    Player* GetPlayer() const override { return nullptr; }
+    Transform* GetPlayerTransform() const override { return nullptr; }
+    Character* GetWinner() const override { return nullptr; }
+    void RegisterSwipe(Swipe* _Swipe) override { m_Swipes.push_back(_Swipe); }
+    void RemoveSwipe(Swipe* _Swipe) override { std::erase(m_Swipes, _Swipe); }
+    bool OnlySwipe() const override { return m_Swipes.empty(); }
+    Swipe* GetOnlySwipe() const override { return m_Swipes.empty() ? nullptr : m_Swipes.front(); }
+    void RegisterSmash(Smash* /*_Smash*/) override {}
+    void RemoveSmash(Smash* /*_Smash*/) override {}
+    bool OnlySmash() const override { return true; }
+    void RegisterCrashObject(CrashObject* /*_CrashObject*/) override {}
+    void RemoveCrashObject(CrashObject* /*_CrashObject*/) override {}
+    void CreateRock() override {}
+    void SelectShopItem(const ShopItemData& /*_ItemData*/) override {}
+};
 
 class PlayerTest : public MatchFixture
 {
@@ -192,6 +219,67 @@ TEST_F(PlayerTest, AutoJumpJumpsAnArmSeenComingAndDiesOfOneFromBehind)
     EXPECT_FALSE(jumper.IsDead());
     EXPECT_TRUE(caught.IsDead()) << "an arm 130 degrees off the heading kills";
     ExpectNear(caught.m_DeathDirection, Character::ThrowDirection(arm - back), 1e-4f, "thrown towards the arm's side");
+}
+
+TEST_F(PlayerTest, AutoJumpOverAnArmClearsTheSweepWarning)
+{
+    world().CreateGameObject("Match").AddComponent<SweepRegistry>();
+    Swipe& swipe = world().CreateGameObject("Swipe").AddComponent<Swipe>();
+    ASSERT_TRUE(swipe.swipeTarget()) << "the warning shows while the sweep lasts";
+    TestPlayer& player = SpawnPlayer(Vector3::zero(), {.jumpMode = Player::JumpMode::AUTO_JUMP});
+    MakeTaggedTrigger("Arm", AtAngle(Vector3::zero(), 60.0f, 3.0f));
+    StartMatch();
+    Step();
+    ASSERT_TRUE(player.isJumping());
+    EXPECT_FALSE(swipe.swipeTarget()) << "the arm is jumped: its warning goes";
+}
+
+TEST_F(PlayerTest, SavedModesOverTheTemplatesAndABadOneIsLogged)
+{
+    struct Case
+    {
+        const char* name;
+        int steering; // saved, or -1 for none
+        int jump;
+        Character::JoystickMode wantSteering;
+        Player::JumpMode wantJump;
+        int errors;
+    };
+    using S = Character::JoystickMode;
+    using J = Player::JumpMode;
+    const Case cases[] = {
+        {"nothing saved: the template's", -1, -1, S::DIRECTION, J::RELEASE_TO_JUMP, 0},
+        {"both saved", 1, 1, S::POSITION, J::AUTO_JUMP, 0},
+        {"a value naming no mode", 7, -1, S::DIRECTION, J::RELEASE_TO_JUMP, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Store::DeleteAll();
+        if (c.steering >= 0)
+            save->SetSteeringMode(c.steering);
+        if (c.jump >= 0)
+            save->SetJumpMode(c.jump);
+        LogCapture log;
+        TestPlayer& player = SpawnPlayer(Vector3::zero(), {.joystickMode = S::DIRECTION, .jumpMode = J::RELEASE_TO_JUMP});
+        EXPECT_EQ(player.m_JoystickMode, c.wantSteering);
+        EXPECT_EQ(player.m_JumpMode, c.wantJump);
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), c.errors);
+        if (c.errors > 0)
+        {
+            EXPECT_TRUE(Logged(log, LogLevel::Error, "SteeringMode 7")) << "the setting and its value are named";
+        }
+        world().DestroyImmediate(&player.gameObject());
+    }
+    // A change in the menu during the match holds at once.
+    Store::DeleteAll();
+    TestPlayer& player = SpawnPlayer(Vector3::zero(), {.joystickMode = S::DIRECTION, .jumpMode = J::RELEASE_TO_JUMP});
+    save->SetJumpMode(1);
+    player.ApplySettings();
+    EXPECT_EQ(player.m_JumpMode, J::AUTO_JUMP);
+    save->SetJumpMode(0);
+    player.ApplySettings();
+    EXPECT_EQ(player.m_JumpMode, J::RELEASE_TO_JUMP);
 }
 
 TEST_F(PlayerTest, NeitherSteersNorAdvancesAJumpOutOfPlay)

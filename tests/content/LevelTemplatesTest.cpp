@@ -2,6 +2,7 @@
 
 #include "match/LevelFloor.h"
 #include "content/LevelTemplates.h"
+#include "content/LevelTuning.h"
 #include "match/SpawnPoints.h"
 #include "match/WaveSpawn.h"
 #include "engine/core/Random.h"
@@ -163,6 +164,28 @@ TEST_P(LevelTemplateTest, OffersTenOrMoreSpreadSpawnPlacesOnTilesAndTheNavigatio
     for (size_t i = 0; i < places.size(); ++i)
         for (size_t k = i + 1; k < places.size(); ++k)
             EXPECT_GT(FlatDistance(places[i], places[k]), 2.0f) << "places " << i << " and " << k;
+}
+
+TEST_P(LevelTemplateTest, TheUsersPlaceIsTheSpawnPlaceNearestTheLevelsChosenPoint)
+{
+    const LevelsTuning tuning = LoadLevelsTuning();
+    const std::string name = GetParam().name;
+    const std::pair<const char*, const LevelFloorTuning*> floors[] = {
+        {"Round", &tuning.m_Round}, {"Square", &tuning.m_Square},     {"Cross", &tuning.m_Cross},
+        {"Ring", &tuning.m_Ring},   {"Colossal", &tuning.m_Colossal}, {"Islands", &tuning.m_Islands}};
+    const LevelFloorTuning* found = nullptr;
+    for (const auto& [level, tuned] : floors)
+        if (name == level)
+            found = tuned;
+    ASSERT_NE(found, nullptr);
+    const LevelFloorTuning& floor = *found;
+    const Vector3 chosen{floor.m_UserSpawn.x, 0.0f, floor.m_UserSpawn.y};
+    const Level& level = *built.level;
+    ASSERT_GE(level.spawnPointCount(), 2);
+    const Vector3 user = level.GetSpawnPoint(0);
+    EXPECT_LT(FlatDistance(user, chosen), 2.0f) << "the chosen point lies on the floor, clear of the edges";
+    for (int i = 1; i < level.spawnPointCount(); ++i)
+        EXPECT_GE(FlatDistance(level.GetSpawnPoint(i), chosen), FlatDistance(user, chosen)) << i;
 }
 
 TEST_P(LevelTemplateTest, EveryTileIsABreakablePieceOnTheTileLayerAndTheyInstance)

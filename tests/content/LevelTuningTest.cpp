@@ -48,7 +48,7 @@ TEST(LevelTuning, BadValuesAreLoggedWithFileFieldAndValueAndTheBuiltInKept)
         {"a ring too thin to stand on", R"({"m_Ring": {"m_InnerRadius": 12, "m_OuterRadius": 13}})",
          "m_Ring.m_InnerRadius and m_Ring.m_OuterRadius must be wider",
          [&](const LevelsTuning& _T) { return _T.m_Ring.m_InnerRadius == d.m_Ring.m_InnerRadius; }},
-        {"islands that touch", R"({"m_Islands": {"m_SideDistance": 16.5, "m_Colors": ["#FF0000"]}})", "a gap of -0.5",
+        {"islands that touch", R"({"m_Islands": {"m_SideDistance": 19.5, "m_Colors": ["#FF0000"]}})", "a gap of -0.5",
          [&](const LevelsTuning& _T) {
              return _T.m_Islands.m_SideDistance == d.m_Islands.m_SideDistance && _T.m_Islands.m_Colors.size() == 1;
          }},

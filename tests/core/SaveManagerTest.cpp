@@ -42,6 +42,25 @@ TEST_F(SaveManagerTest, FreshStoreReadsDefaultsWithoutWritingThem)
         EXPECT_FALSE(Store::HasKey(key)) << key;
 }
 
+TEST_F(SaveManagerTest, ModesAnswerTheGivenDefaultUntilChosenAndTheTutorialCounts)
+{
+    EXPECT_EQ(save->GetSteeringMode(1), 1);
+    EXPECT_EQ(save->GetSteeringMode(0), 0);
+    EXPECT_EQ(save->GetJumpMode(1), 1);
+    EXPECT_EQ(save->GetTutorialCount(), 0);
+    for (const char* key : {"SteeringMode", "JumpMode", "TutorialCount"})
+        EXPECT_FALSE(Store::HasKey(key)) << key;
+    save->SetSteeringMode(0);
+    save->SetJumpMode(1);
+    save->AddTutorialCount();
+    save->AddTutorialCount();
+    EXPECT_EQ(save->GetSteeringMode(1), 0) << "a choice beats the default";
+    EXPECT_EQ(save->GetJumpMode(0), 1);
+    EXPECT_EQ(save->GetTutorialCount(), 2);
+    EXPECT_EQ(Store::GetInt("SteeringMode", -1), 0);
+    EXPECT_EQ(Store::GetInt("JumpMode", -1), 1);
+}
+
 TEST_F(SaveManagerTest, ResetWinStreakFallsBackToThreeFromEight)
 {
     struct Case

@@ -73,15 +73,16 @@ TEST_F(LevelFixture, SpawnPointsAreTheWorldPositionsOfThePlaces)
         EXPECT_TRUE(Same(positions[i], places[i])) << i;
 }
 
-TEST_F(LevelFixture, InitShufflesEveryPlaceWithTheListShuffle)
+TEST_F(LevelFixture, InitShufflesThePlacesAfterTheUsersWithTheListShuffle)
 {
     std::set<std::vector<float>> firsts;
+    std::set<std::vector<float>> seconds;
     for (uint32_t seed = 1; seed <= 12; ++seed)
     {
         SCOPED_TRACE(seed);
         std::vector<Ref<Transform>> reference = level->m_SpawnPoints;
         Random::InitState(seed);
-        CustomPackages::ExtensionMethodsList::Shuffle(&reference, 0);
+        CustomPackages::ExtensionMethodsList::Shuffle(&reference, 1);
         Random::InitState(seed);
         level->Init();
         ASSERT_EQ(level->m_SpawnPoints.size(), reference.size());
@@ -89,9 +90,12 @@ TEST_F(LevelFixture, InitShufflesEveryPlaceWithTheListShuffle)
             EXPECT_TRUE(level->m_SpawnPoints[i] == reference[i]) << i;
         const Vector3 first = level->GetSpawnPoint(0);
         firsts.insert({first.x, first.y, first.z});
+        const Vector3 second = level->GetSpawnPoint(1);
+        seconds.insert({second.x, second.y, second.z});
     }
-    // Unlike the palette, the first place is dealt out too.
-    EXPECT_GT(firsts.size(), 1u);
+    // Like the palette, the first entry (the user's place, chosen with the level) stays; the bots' move.
+    EXPECT_EQ(firsts.size(), 1u);
+    EXPECT_GT(seconds.size(), 1u);
 
     std::vector<Vector3> now = SpawnPositions();
     for (const Vector3& p : places)

@@ -8,6 +8,7 @@
 #include "ui/FailureView.h"
 #include "ui/MainMenuView.h"
 #include "ui/SettingsView.h"
+#include "ui/TutoView.h"
 
 #include <string>
 
@@ -114,6 +115,78 @@ TEST_F(MenuTest, SettingsMenuOpensAndClosesOnEachPress)
     TapChild<SettingsView>("Menu/PrivacyButton");
     EXPECT_TRUE(menu->activeSelf());
     EXPECT_EQ(fsm().CurrentPhase(), GamePhase::MAIN_MENU);
+}
+
+TEST_F(MenuTest, ModeEntriesSwitchAndSaveTheModesAndNameThem)
+{
+    Build();
+    FinishFades();
+    SettingsView& settings = *SettingsView::Instance();
+    ASSERT_NE(settings.m_SteeringLabel.get(), nullptr);
+    ASSERT_NE(settings.m_JumpLabel.get(), nullptr);
+    // Nothing chosen yet: the template's modes, named, and nothing written.
+    EXPECT_EQ(settings.steeringMode(), settings.m_DefaultSteeringMode);
+    EXPECT_EQ(settings.jumpMode(), settings.m_DefaultJumpMode);
+    EXPECT_FALSE(Store::HasKey("SteeringMode"));
+    EXPECT_FALSE(Store::HasKey("JumpMode"));
+    TapChild<SettingsView>("SettingsButton");
+    struct Case
+    {
+        const char* entry;
+        const char* key;
+        const char* labels[2]; // for modes 0 and 1
+    };
+    const Case cases[] = {{"Menu/SteeringButton", "SteeringMode", {"Keep running", "Stop when released"}},
+                          {"Menu/JumpButton", "JumpMode", {"Lift to jump", "Jump by itself"}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        const bool steering = std::string(c.key) == "SteeringMode";
+        const auto mode = [&] { return steering ? settings.steeringMode() : settings.jumpMode(); };
+        const auto label = [&] { return (steering ? settings.m_SteeringLabel : settings.m_JumpLabel)->text(); };
+        const int before = mode();
+        EXPECT_EQ(label(), c.labels[before]);
+        TapChild<SettingsView>(c.entry);
+        EXPECT_EQ(mode(), 1 - before);
+        EXPECT_EQ(Store::GetInt(c.key, -1), 1 - before);
+        EXPECT_EQ(label(), c.labels[1 - before]);
+        TapChild<SettingsView>(c.entry);
+        EXPECT_EQ(Store::GetInt(c.key, -1), before);
+        TapChild<SettingsView>(c.entry);
+    }
+    // The choices hold at the next start, and the menu shows them.
+    const int steering = settings.steeringMode();
+    const int jump = settings.jumpMode();
+    Build();
+    EXPECT_EQ(SettingsView::Instance()->steeringMode(), steering);
+    EXPECT_EQ(SettingsView::Instance()->jumpMode(), jump);
+    EXPECT_EQ(SettingsView::Instance()->m_JumpLabel->text(), SettingsView::JumpText(jump));
+}
+
+TEST_F(MenuTest, TheHintSaysWhatTheFingerDoesForTheFirstMatchesOnly)
+{
+    Build();
+    FinishFades();
+    // Lifting jumps: the words say so. The first matches only; then the hand alone.
+    for (int match = 1; match <= TutoView::c_WordsMatches + 1; ++match)
+    {
+        SCOPED_TRACE(match);
+        if (match == 2)
+            Store::SetInt("JumpMode", 1);
+        Build();
+        FinishFades();
+        TapChild<MainMenuView>("PlayButton");
+        ASSERT_EQ(fsm().CurrentPhase(), GamePhase::TRANSITION);
+        driver->Step();
+        const Text* words = TutoView::Instance()->m_Words.get();
+        ASSERT_NE(words, nullptr);
+        const bool shown = match <= TutoView::c_WordsMatches;
+        EXPECT_EQ(words->gameObject().activeInHierarchy(), shown);
+        if (shown)
+        {
+            EXPECT_EQ(words->text(), match == 1 ? "Drag to steer\nLift to jump" : "Drag to steer\nJumps by itself");
+        }
+    }
 }
 
 TEST_F(MenuTest, EndHeaderShowsTheOutcome)
