@@ -21,6 +21,7 @@
 #include "ui/EndView.h"
 #include "ui/MainMenuView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -237,6 +238,71 @@ std::string FormatSummary(const std::vector<MatchResult>& _Results)
     return line;
 }
 
+namespace
+{
+// The value a share _Fraction of the way through the sorted values, between neighbours.
+double Quantile(const std::vector<double>& _Sorted, double _Fraction)
+{
+    if (_Sorted.empty())
+        return 0.0;
+    const double at = _Fraction * static_cast<double>(_Sorted.size() - 1);
+    const size_t low = static_cast<size_t>(at);
+    const size_t high = std::min(low + 1, _Sorted.size() - 1);
+    return _Sorted[low] + (_Sorted[high] - _Sorted[low]) * (at - static_cast<double>(low));
+}
+
+std::string BalanceLine(const std::string& _Label, const std::vector<const MatchResult*>& _Results)
+{
+    std::vector<double> lengths;
+    int wins = 0, waves = 0, arms = 0, bumpFalls = 0, falls = 0;
+    for (const MatchResult* r : _Results)
+    {
+        // An unfinished match has no length of its own, only the limit.
+        if (r->finished)
+            lengths.push_back(static_cast<double>(r->seconds));
+        wins += r->finished && r->victory;
+        waves += r->deathsByWave;
+        arms += r->deathsByArm;
+        bumpFalls += r->deathsByBumpFall;
+        falls += r->deathsByFall - r->deathsByBumpFall;
+    }
+    std::sort(lengths.begin(), lengths.end());
+    const int deaths = waves + arms + bumpFalls + falls;
+    const auto percent = [](int _Part, size_t _Whole) {
+        return _Whole == 0 ? 0.0 : 100.0 * static_cast<double>(_Part) / static_cast<double>(_Whole);
+    };
+    char line[256];
+    std::snprintf(line, sizeof line, "%-9s %7zu %5d %4.0f%%   %5.1f %6.1f %5.1f   %5d %5d %9d %5d %6.0f%%",
+                  _Label.c_str(), _Results.size(), wins, percent(wins, _Results.size()), Quantile(lengths, 0.25),
+                  Quantile(lengths, 0.5), Quantile(lengths, 0.75), waves, arms, bumpFalls, falls,
+                  percent(waves + arms, static_cast<size_t>(deaths)));
+    return line;
+}
+} // namespace
+
+std::string FormatBalance(const std::vector<MatchResult>& _Results)
+{
+    // Levels in the order they first came up.
+    std::vector<std::string> levels;
+    for (const MatchResult& r : _Results)
+        if (std::find(levels.begin(), levels.end(), r.level) == levels.end())
+            levels.push_back(r.level);
+    std::string out = "level     matches  wins  won   length q1 median q3   wave   arm bump-fall  fall  titan\n";
+    std::vector<const MatchResult*> all;
+    for (const MatchResult& r : _Results)
+        all.push_back(&r);
+    for (const std::string& level : levels)
+    {
+        std::vector<const MatchResult*> some;
+        for (const MatchResult* r : all)
+            if (r->level == level)
+                some.push_back(r);
+        out += BalanceLine(level, some) + "\n";
+    }
+    out += BalanceLine("all", all);
+    return out;
+}
+
 ArenaSim::ArenaSim(const SimOptions& _Options) : m_Options(_Options) {}
 
 void ArenaSim::OnGamePhaseChanged(GamePhase /*_OldPhase*/, GamePhase _NewPhase)
@@ -332,6 +398,7 @@ bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, Fram
                 result.deathsByWave += c && c->deathCause() == Character::DeathCause::WAVE;
                 result.deathsByArm += c && c->deathCause() == Character::DeathCause::ARM;
                 result.deathsByFall += c && c->deathCause() == Character::DeathCause::FALL;
+                result.deathsByBumpFall += c && c->deathCause() == Character::DeathCause::FALL && c->diedAfterBump();
             }
             if (result.finished)
             {

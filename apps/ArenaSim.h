@@ -37,12 +37,17 @@ struct MatchResult
     int levelRotation = 0;
     int winStreak = 0;
     int deathsByWave = 0, deathsByArm = 0, deathsByFall = 0;
+    int deathsByBumpFall = 0; // of the falls, those within the kill-credit time of a bump
     std::string userDeath; // what killed the user's character: "wave", "arm", "fall", or empty
 };
 
 // One line per match, as the simulator prints it.
 std::string FormatMatchLine(const MatchResult& _Result);
 std::string FormatSummary(const std::vector<MatchResult>& _Results);
+// The balance table: per level and over all, the matches, the user's wins, the match length's quartiles
+// and the deaths by cause (wave, arm, fall after a bump, fall alone) with the titan's share (waves and
+// arms); one line each, the header first.
+std::string FormatBalance(const std::vector<MatchResult>& _Results);
 
 struct FrameCosts
 {

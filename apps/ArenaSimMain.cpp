@@ -53,5 +53,6 @@ int main(int _Argc, char** _Argv)
     if (!sim.Run(print))
         return 1;
     std::printf("%s\n", FormatSummary(sim.results()).c_str());
+    std::printf("%s\n", FormatBalance(sim.results()).c_str());
     return 0;
 }

@@ -276,6 +276,7 @@ void Character::Die(Vector3 _Direction)
     if (m_Model)
         m_Model->Die(_Direction);
     Character* killer = Time::time() - m_BumpTime < Constants::c_TimeToGrantKill ? m_LastBumpedCharacter.get() : nullptr;
+    m_DiedAfterBump = killer != nullptr;
     if (m_GameManager)
         m_Ranking = m_GameManager->OnCharacterKilled(killer);
     UnregisterMap();

@@ -93,6 +93,8 @@ public:
         FALL, // came down off the walkable floor
     };
     DeathCause deathCause() const { return m_IsDead ? m_DeathCause : DeathCause::NONE; }
+    // Died within the kill-credit time of a bump: a fall then is the bump's doing.
+    bool diedAfterBump() const { return m_IsDead && m_DiedAfterBump; }
 
     // Read-outs for the views and tests.
     bool isPlaying() const { return m_IsPlaying; }
@@ -164,5 +166,6 @@ private:
     float m_BumpDuration = 0.0f;
     float m_BumpForce = 0.0f;
     int m_Ranking = 0;
+    bool m_DiedAfterBump = false;
     Ref<Character> m_LastBumpedCharacter;
 };
