@@ -24,11 +24,11 @@ struct CharacterTuning
     int m_JumpMode = 0; // 0: releasing the joystick jumps; 1: the user's character jumps waves by itself
     float m_SwipeDetectionRadius = 5.0f;
     float m_DistanceToPrepareJump = 10.0f;
-    float m_DistanceToJump = 3.0f;
+    float m_DistanceToJump = 2.5f;
     float m_DistanceToPrepareSwipeJump = 10.0f;
-    float m_DistanceToSwipeJump = 5.0f;
-    Vector2 m_StandDuration{2.0f, 4.0f};  // seconds a bot stands still (min, max)
-    Vector2 m_RandomDuration{2.0f, 4.0f}; // seconds a bot wanders before drawing again (min, max)
+    float m_DistanceToSwipeJump = 4.0f;
+    Vector2 m_StandDuration{3.0f, 6.0f};  // seconds a bot stands still (min, max)
+    Vector2 m_RandomDuration{1.5f, 3.0f}; // seconds a bot wanders before drawing again (min, max)
     float m_LabelHeight = 2.4f;  // of the name over the feet
     int m_LabelFontSize = 42;    // interface units; the label shows 0.01 m a unit
     int m_BotCount = 7;          // bots in a match

@@ -23,14 +23,21 @@ void SettingsView::OnSettingsButton()
         menu->SetActive(m_IsMenuOpened);
 }
 
+namespace
+{
+// A saved value that names no mode is the default, as the user's character takes it.
+int KnownMode(int _Saved, int _Default) { return _Saved >= 0 && _Saved < SettingsView::c_ModeCount ? _Saved : _Default; }
+} // namespace
+
 int SettingsView::steeringMode() const
 {
-    return m_SaveManager ? m_SaveManager->GetSteeringMode(m_DefaultSteeringMode) : m_DefaultSteeringMode;
+    return m_SaveManager ? KnownMode(m_SaveManager->GetSteeringMode(m_DefaultSteeringMode), m_DefaultSteeringMode)
+                         : m_DefaultSteeringMode;
 }
 
 int SettingsView::jumpMode() const
 {
-    return m_SaveManager ? m_SaveManager->GetJumpMode(m_DefaultJumpMode) : m_DefaultJumpMode;
+    return m_SaveManager ? KnownMode(m_SaveManager->GetJumpMode(m_DefaultJumpMode), m_DefaultJumpMode) : m_DefaultJumpMode;
 }
 
 void SettingsView::OnSteeringButton()

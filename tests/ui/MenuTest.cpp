@@ -161,6 +161,12 @@ TEST_F(MenuTest, ModeEntriesSwitchAndSaveTheModesAndNameThem)
     EXPECT_EQ(SettingsView::Instance()->steeringMode(), steering);
     EXPECT_EQ(SettingsView::Instance()->jumpMode(), jump);
     EXPECT_EQ(SettingsView::Instance()->m_JumpLabel->text(), SettingsView::JumpText(jump));
+    // A damaged saved value shows the mode the character falls back to, the default.
+    Store::SetInt("SteeringMode", 7);
+    Build();
+    EXPECT_EQ(SettingsView::Instance()->steeringMode(), SettingsView::Instance()->m_DefaultSteeringMode);
+    EXPECT_EQ(SettingsView::Instance()->m_SteeringLabel->text(),
+              SettingsView::SteeringText(SettingsView::Instance()->m_DefaultSteeringMode));
 }
 
 TEST_F(MenuTest, TheHintSaysWhatTheFingerDoesForTheFirstMatchesOnly)
