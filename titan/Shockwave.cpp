@@ -36,6 +36,7 @@ void Shockwave::Awake()
         m_BaseVertices = m_Mesh->vertices();
         m_Vertices = m_Mesh->vertices();
         m_Normals = m_Mesh->normals();
+        m_MeshFilter->SetRefresher(this);
     }
     else
         Log::Error("Shockwave '" + gameObject().name() + "': no MeshFilter with a mesh on the object; the waves will not show");
@@ -150,7 +151,22 @@ void Shockwave::RefreshMesh()
     {
         const Wave& wave = m_Waves[static_cast<size_t>(k)];
         m_Shapes[k] = WaveProfile::Make(wave.m_Position, wave.m_Radius, wave.m_Time, *wave.m_Data, now);
+        m_ShapeData[k] = wave.m_Data;
     }
+    for (int k = n; k < m_ShapeCount; ++k)
+        m_ShapeData[k].reset();
+    m_ShapeCount = n;
+    m_RefreshPending = true;
+    if (m_MeshFilter && m_MeshFilter->sharedMesh() != m_Mesh)
+        m_MeshFilter->SetSharedMesh(m_Mesh);
+}
+
+void Shockwave::ApplyRefresh() const
+{
+    if (!m_RefreshPending)
+        return;
+    m_RefreshPending = false;
+    const int n = m_ShapeCount;
     for (size_t i = 0; i < m_BaseVertices.size(); ++i)
     {
         float h = 0.0f;
@@ -161,11 +177,9 @@ void Shockwave::RefreshMesh()
     m_Mesh->RecalculateNormals();
     // The renderer culls by the bounds, and a raised ring may reach above them.
     m_Mesh->RecalculateBounds();
-    if (m_MeshFilter && m_MeshFilter->sharedMesh() != m_Mesh)
-        m_MeshFilter->SetSharedMesh(m_Mesh);
 }
 
-bool Shockwave::ComputeVertexHeight(int _WaveCount, Vector3 _Vertex, float& _Height)
+bool Shockwave::ComputeVertexHeight(int _WaveCount, Vector3 _Vertex, float& _Height) const
 {
     bool touched = false;
     for (int k = 0; k < _WaveCount; ++k)

@@ -2,18 +2,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/Vector.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "titan/ShockwaveData.h"
 #include "titan/WaveProfile.h"
 
 #include <vector>
 
-class MeshFilter;
 class ShockwaveManager;
 
 // A wave tile: a floor mesh laid over a rectangle of the arena whose vertices it lifts to show the
 // ground waves that touch it. Every tile keeps its own copy of every wave; the ShockwaveManager creates
 // them on all tiles and asks the tile under a position whether it is caught.
-class Shockwave : public Behaviour
+class Shockwave : public Behaviour, public MeshRefresher
 {
 public:
     // One wave as this tile holds it.
@@ -56,7 +56,8 @@ public:
     bool GetNearestWavePosition(Vector3 _From, Vector3& _Position, float& _Distance, bool& _InnerOrOutter) const;
 
     // One frame of the tile: grow the waves, drop the finished ones, refresh the mesh when a wave touches
-    // the tile. Update calls it with the frame duration.
+    // the tile. Update calls it with the frame duration. A refresh takes the waves as they are then; the
+    // vertices, normals and bounds follow when the mesh is next read (drawn, or through the views below).
     void Step(float _DeltaTime);
 
     // Read-only views for tests, tools and the debug overlay.
@@ -64,8 +65,16 @@ public:
     int waveIndex() const { return m_WaveIndex; }
     bool isPlaying() const { return m_IsPlaying; }
     Vector2 pos() const { return m_Pos; }
-    const MeshPtr& mesh() const { return m_Mesh; }
-    const std::vector<Vector3>& vertices() const { return m_Vertices; }
+    const MeshPtr& mesh() const
+    {
+        ApplyRefresh();
+        return m_Mesh;
+    }
+    const std::vector<Vector3>& vertices() const
+    {
+        ApplyRefresh();
+        return m_Vertices;
+    }
     const std::vector<Vector3>& baseVertices() const { return m_BaseVertices; }
     int refreshCount() const { return m_RefreshCount; }
 
@@ -74,13 +83,17 @@ protected:
     void Update() override;
     void OnDestroy() override;
     void OnDrawGizmos() override;
+    void RefreshForDrawing() override { ApplyRefresh(); }
 
 private:
     bool IsPositionInWave(Vector3 _Position, const Wave& _Wave) const;
     bool Intersect(const Shockwave& _Shock, const Wave& _Wave) const;
+    // Takes the waves as they are now; the mesh follows in ApplyRefresh.
     void RefreshMesh();
+    // Lifts the vertices by the waves the last refresh took, when that has not been done yet.
+    void ApplyRefresh() const;
     // The vertex's lift by the first _WaveCount waves (the highest ring wins); false when none touches it.
-    bool ComputeVertexHeight(int _WaveCount, Vector3 _Vertex, float& _Height);
+    bool ComputeVertexHeight(int _WaveCount, Vector3 _Vertex, float& _Height) const;
 
     Vector2 m_Pos;
     MeshFilter* m_MeshFilter = nullptr;
@@ -88,15 +101,18 @@ private:
     int m_WaveIndex = 0;
     MeshPtr m_Mesh;
     std::vector<Vector3> m_BaseVertices;
-    std::vector<Vector3> m_Vertices;
+    mutable std::vector<Vector3> m_Vertices;
     std::vector<Vector3> m_Normals;
     bool m_IsPlaying = false;
-    float m_HigherHeightOffset = 0.0f;
+    mutable float m_HigherHeightOffset = 0.0f;
     // Debug drawing: the rectangle and rings show for 1 s after the last refresh.
     bool m_OnRefreshGizmo = false;
     float m_RefreshGizmoTime = 0.0f;
-    // The waves as the current refresh sees them, worked out once per refresh.
+    // The waves as the last refresh saw them, worked out once per refresh, and the data they point into.
     WaveProfile m_Shapes[c_MaxWaveCount] = {};
+    ShockwaveDataPtr m_ShapeData[c_MaxWaveCount];
+    int m_ShapeCount = 0;
+    mutable bool m_RefreshPending = false;
     int m_RefreshCount = 0;
     Ref<ShockwaveManager> m_Manager;
 };

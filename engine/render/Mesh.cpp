@@ -71,11 +71,22 @@ bool Mesh::CheckIndices(const std::vector<int>& _Triangles) const
     return true;
 }
 
+bool Mesh::OwnIndicesValid() const
+{
+    if (m_IndicesValidFor == vertexCount())
+        return true;
+    if (!CheckIndices(m_Triangles))
+        return false;
+    m_IndicesValidFor = vertexCount();
+    return true;
+}
+
 bool Mesh::SetTriangles(const std::vector<int>& _Triangles)
 {
     if (!CheckIndices(_Triangles))
         return false;
     Assign(m_Triangles, _Triangles);
+    m_IndicesValidFor = vertexCount();
     m_SubMeshes.assign(1, SubMesh{0, static_cast<int>(_Triangles.size())});
     RecalculateBounds();
     MarkChanged();
@@ -91,6 +102,9 @@ bool Mesh::SetTriangles(const std::vector<int>& _Triangles, int _SubMesh)
     }
     if (!CheckIndices(_Triangles))
         return false;
+    // The other sub-meshes keep what was known of them.
+    if (m_IndicesValidFor != vertexCount())
+        m_IndicesValidFor = -1;
     if (static_cast<size_t>(_SubMesh) >= m_SubMeshes.size())
     {
         const int end = static_cast<int>(m_Triangles.size());
@@ -120,12 +134,13 @@ void Mesh::Clear()
     m_SubMeshes.clear();
     m_BlendShapes.clear();
     m_Bounds = {};
+    m_IndicesValidFor = 0;
     MarkChanged();
 }
 
 void Mesh::RecalculateNormals()
 {
-    if (!CheckIndices(m_Triangles))
+    if (!OwnIndicesValid())
         return;
     m_Normals.assign(m_Vertices.size(), Vector3::zero());
     for (size_t i = 0; i + 2 < m_Triangles.size(); i += 3)
@@ -142,7 +157,7 @@ void Mesh::RecalculateNormals()
 
 void Mesh::Flatten()
 {
-    if (!CheckIndices(m_Triangles))
+    if (!OwnIndicesValid())
         return;
     for (const BlendShape& shape : m_BlendShapes)
         if (shape.deltaVertices.size() != m_Vertices.size())
@@ -181,6 +196,7 @@ void Mesh::Flatten()
     m_Colors = std::move(colors);
     for (size_t i = 0; i < count; ++i)
         m_Triangles[i] = static_cast<int>(i);
+    m_IndicesValidFor = vertexCount();
     m_Normals.resize(count);
     for (size_t i = 0; i + 2 < count; i += 3)
     {

@@ -98,6 +98,8 @@ public:
 
 private:
     bool CheckIndices(const std::vector<int>& _Triangles) const;
+    // CheckIndices of the mesh's own list, remembered while the list and the vertex count stay.
+    bool OwnIndicesValid() const;
 
     std::string m_Name;
     std::vector<Vector3> m_Vertices;
@@ -109,6 +111,7 @@ private:
     std::vector<BlendShape> m_BlendShapes;
     Bounds m_Bounds;
     bool m_Dynamic = false;
+    mutable int m_IndicesValidFor = 0; // the vertex count the index list was last found valid for; -1: unknown
     uint64_t m_Version = NextResourceVersion();
     mutable GpuSlot m_Gpu;
 };

@@ -9,6 +9,13 @@ void MeshFilter::SetSharedMesh(MeshPtr _Mesh)
     m_OwnsMesh = false;
 }
 
+const MeshPtr& MeshFilter::meshForDrawing() const
+{
+    if (MeshRefresher* refresher = m_Refresher.get())
+        refresher->RefreshForDrawing();
+    return m_Mesh;
+}
+
 const MeshPtr& MeshFilter::mesh()
 {
     if (m_Mesh && !m_OwnsMesh)
@@ -104,7 +111,7 @@ Bounds Renderer::bounds()
 const Mesh* MeshRenderer::renderMesh()
 {
     const MeshFilter* filter = GetComponent<MeshFilter>();
-    return filter ? filter->sharedMesh().get() : nullptr;
+    return filter ? filter->meshForDrawing().get() : nullptr;
 }
 
 void SkinnedMeshRenderer::SetSharedMesh(MeshPtr _Mesh)

@@ -8,11 +8,26 @@
 #include <cstdint>
 #include <vector>
 
+// Something that fills a filter's mesh only when a renderer is about to draw it, so that frames nobody
+// draws (headless) skip the work.
+class MeshRefresher
+{
+public:
+    virtual void RefreshForDrawing() = 0;
+
+protected:
+    ~MeshRefresher() = default;
+};
+
 // Holds the mesh a MeshRenderer on the same object draws.
 class MeshFilter : public Component
 {
 public:
     const MeshPtr& sharedMesh() const { return m_Mesh; }
+    // The mesh as it is to be drawn now: the refresher, when there is one, brings it up to date first.
+    const MeshPtr& meshForDrawing() const;
+    // Asked before each read for drawing; null for none. Forgotten when the refresher goes.
+    void SetRefresher(MeshRefresher* _Refresher) { m_Refresher = _Refresher; }
     void SetSharedMesh(MeshPtr _Mesh);
     // This filter's own copy of its mesh, made on first access, so that editing it changes no other
     // object (null when there is no mesh).
@@ -22,6 +37,7 @@ public:
 private:
     MeshPtr m_Mesh;
     bool m_OwnsMesh = false;
+    Ref<MeshRefresher> m_Refresher;
 };
 
 enum class ShadowCastingMode

@@ -68,7 +68,8 @@ void Slicer::Slice(const Plane& _WorldPlane, int _SliceId, const SliceCallback& 
     result.sliceId = _SliceId;
     MeshFilter* filter = gameObject().GetComponent<MeshFilter>();
     MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>();
-    const Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
+    // The mesh as it shows: a mesh filled only for drawing is brought up to date first.
+    const Mesh* mesh = filter ? filter->meshForDrawing().get() : nullptr;
     if (!filter || !renderer || !mesh)
         Log::Error("Slicer on \"" + gameObject().name() + "\": the object needs a mesh filter with a mesh and a mesh renderer; nothing is cut");
     else if (_WorldPlane.normal.sqrMagnitude() < 1e-12f)

@@ -418,6 +418,33 @@ TEST_F(ShockwaveTest, TheMeshIsRefreshedOnlyWhenAWaveTouchesTheTile)
     EXPECT_NE(far.mesh()->version(), farVersion);
 }
 
+// Frames nobody draws skip the vertices: a refresh takes the waves as they are, and the mesh follows when a
+// renderer reads it, showing those waves even when others came in between.
+TEST_F(ShockwaveTest, TheLiftWaitsForTheDrawAndShowsTheWavesOfTheRefresh)
+{
+    Shockwave& drawn = MakeTile({0, 0, 0}, 10.0f);
+    Shockwave& read = MakeTile({0, 0, 0}, 10.0f);
+    Play();
+    manager->CreateWave({0, 0, 0}, false);
+    driver.Step(2);
+    // What the refreshes of this frame saw, through the tile's own view.
+    const std::vector<Vector3> expected = read.vertices();
+    ASSERT_NE(expected, read.baseVertices());
+
+    const MeshFilter& filter = *drawn.GetComponent<MeshFilter>();
+    const uint64_t version = filter.sharedMesh()->version();
+    EXPECT_EQ(filter.sharedMesh()->vertices(), drawn.baseVertices()) << "nothing is lifted before the draw";
+    manager->CreateWave({3, 0, 0}, false); // after the refresh: not in this frame's picture
+    const Mesh* mesh = drawn.GetComponent<MeshRenderer>()->renderMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(mesh->version(), version);
+    EXPECT_EQ(mesh->vertices(), expected);
+    EXPECT_EQ(mesh->normals(), read.mesh()->normals());
+    EXPECT_EQ(mesh->bounds().max().y, read.mesh()->bounds().max().y);
+    const uint64_t drawnVersion = mesh->version();
+    EXPECT_EQ(drawn.GetComponent<MeshRenderer>()->renderMesh()->version(), drawnVersion) << "a second draw redoes nothing";
+}
+
 TEST_F(ShockwaveTest, WaveIntersectIsCircleAgainstRectangle)
 {
     // The other tile spans x 25..35, z -5..5; its corner (35, 5).

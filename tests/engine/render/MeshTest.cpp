@@ -203,6 +203,32 @@ TEST(MeshTest, EveryChangeBumpsTheVersionAndBadIndicesAreRefused)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Mesh 'm': triangle index 3 at 2 is out of range (3 vertices)"));
 }
 
+// The index list is checked once for a vertex count; fewer vertices later must still be caught.
+TEST(MeshTest, NormalsRefuseIndicesLeftOutOfRangeByFewerVertices)
+{
+    Mesh mesh("m");
+    mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    ASSERT_TRUE(mesh.SetTriangles({0, 2, 1, 1, 2, 3}));
+    mesh.RecalculateNormals();
+    ASSERT_EQ(mesh.normals().size(), 4u);
+    mesh.RecalculateNormals(); // unchanged topology: the same result
+    EXPECT_EQ(mesh.normals()[3], (Vector3{0, 0, -1}));
+
+    LogCapture log;
+    mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    mesh.RecalculateNormals();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Mesh 'm': triangle index 3 at 5 is out of range (3 vertices)"));
+    EXPECT_EQ(mesh.normals().size(), 4u) << "the refused call leaves the normals";
+    mesh.Flatten();
+    EXPECT_EQ(mesh.vertexCount(), 3) << "nor does flattening run on a broken list";
+
+    log.Clear();
+    mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    mesh.RecalculateNormals();
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    ASSERT_EQ(mesh.normals().size(), 4u);
+}
+
 TEST(MeshTest, SubMeshesKeepTheirOwnRanges)
 {
     Mesh mesh("two");
