@@ -3,6 +3,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 class GameObject;
@@ -56,6 +58,9 @@ private:
     friend class Behaviour;
     GameObject* m_GameObject = nullptr;
     int m_WorldIndex = -1;
+    // The per-frame hooks the type overrides (see ComponentHooks), and its place in the world's list of each.
+    uint8_t m_Hooks = 0xFF;
+    int m_HookIndex[3] = {-1, -1, -1};
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_StartQueued = false;
@@ -78,3 +83,47 @@ public:
 private:
     bool m_Enabled = true;
 };
+
+// The per-frame hooks a component type overrides, found when the type is added, so that the world steps
+// only the components that do something in each.
+enum ComponentHook : uint8_t
+{
+    ComponentHook_FixedUpdate = 1,
+    ComponentHook_Update = 2,
+    ComponentHook_LateUpdate = 4,
+};
+
+template <class T>
+struct ComponentHookProbe : T
+{
+    // A hook counts as overridden unless the type plainly inherits the empty one from Component (a hook
+    // this probe cannot see, or a final type, counts as overridden).
+    template <class P = ComponentHookProbe>
+    static constexpr uint8_t Mask()
+    {
+        using Empty = void (Component::*)();
+        uint8_t mask = 0;
+        if constexpr (requires { &P::FixedUpdate; })
+            mask |= std::is_same_v<decltype(&P::FixedUpdate), Empty> ? 0 : ComponentHook_FixedUpdate;
+        else
+            mask |= ComponentHook_FixedUpdate;
+        if constexpr (requires { &P::Update; })
+            mask |= std::is_same_v<decltype(&P::Update), Empty> ? 0 : ComponentHook_Update;
+        else
+            mask |= ComponentHook_Update;
+        if constexpr (requires { &P::LateUpdate; })
+            mask |= std::is_same_v<decltype(&P::LateUpdate), Empty> ? 0 : ComponentHook_LateUpdate;
+        else
+            mask |= ComponentHook_LateUpdate;
+        return mask;
+    }
+};
+
+template <class T>
+constexpr uint8_t ComponentHooks()
+{
+    if constexpr (std::is_final_v<T>)
+        return ComponentHook_FixedUpdate | ComponentHook_Update | ComponentHook_LateUpdate;
+    else
+        return ComponentHookProbe<T>::Mask();
+}

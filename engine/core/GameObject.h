@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -31,14 +32,33 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... _Args);
 
+    // The first live component that is a T, in component order. The answer is remembered per type until
+    // the component list changes, so repeated look-ups cost no casts.
     template <class T>
     T* GetComponent() const
     {
+        const void* type = LookupKey<T>();
+        for (const Lookup& lookup : m_Lookups)
+            if (lookup.type == type)
+            {
+                if (!lookup.component)
+                    return nullptr;
+                if (lookup.component->IsAlive())
+                    return static_cast<T*>(lookup.found);
+                break; // destroyed with its object: look again
+            }
+        T* found = nullptr;
+        const Component* owner = nullptr;
         for (const auto& c : m_Components)
             if (c->IsAlive())
                 if (T* t = dynamic_cast<T*>(c.get()))
-                    return t;
-        return nullptr;
+                {
+                    found = t;
+                    owner = c.get();
+                    break;
+                }
+        Remember(type, owner, found);
+        return found;
     }
     template <class T>
     void GetComponents(std::vector<T*>& _Out) const
@@ -56,11 +76,33 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+    // Changes whenever a component is added or removed.
+    uint64_t componentsVersion() const { return m_ComponentsVersion; }
 
 private:
     friend class World;
     GameObject() = default;
     Component& Attach(std::unique_ptr<Component> _Component);
+    void ComponentsChanged()
+    {
+        ++m_ComponentsVersion;
+        m_Lookups.clear();
+    }
+
+    // One address per looked-up type.
+    template <class T>
+    static const void* LookupKey()
+    {
+        static const char key = 0;
+        return &key;
+    }
+    struct Lookup
+    {
+        const void* type;
+        const Component* component; // null: there is none
+        void* found;                // the component as the looked-up type
+    };
+    void Remember(const void* _Type, const Component* _Component, void* _Found) const;
 
     std::string m_Name;
     std::string m_Tag = "Untagged";
@@ -70,6 +112,8 @@ private:
     size_t m_ObjectIndex = 0;
     Transform* m_Transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;
+    uint64_t m_ComponentsVersion = 1;
+    mutable std::vector<Lookup> m_Lookups;
 };
 
 template <class T, class... Args>
@@ -78,6 +122,8 @@ T& GameObject::AddComponent(Args&&... _Args)
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     auto component = std::make_unique<T>(std::forward<Args>(_Args)...);
     T& ref = *component;
+    static constexpr uint8_t c_Hooks = ComponentHooks<T>();
+    static_cast<Component&>(ref).m_Hooks = c_Hooks;
     Attach(std::move(component));
     return ref;
 }

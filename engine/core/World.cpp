@@ -89,8 +89,21 @@ Component& GameObject::Attach(std::unique_ptr<Component> _Component)
     Component& c = *_Component;
     c.m_GameObject = this;
     m_Components.push_back(std::move(_Component));
+    ComponentsChanged();
     m_World->Register(c);
     return c;
+}
+
+void GameObject::Remember(const void* _Type, const Component* _Component, void* _Found) const
+{
+    for (Lookup& lookup : m_Lookups)
+        if (lookup.type == _Type)
+        {
+            lookup.component = _Component;
+            lookup.found = _Found;
+            return;
+        }
+    m_Lookups.push_back({_Type, _Component, _Found});
 }
 
 // ---- World ----
@@ -207,6 +220,13 @@ void World::Register(Component& _Component)
         return;
     _Component.m_WorldIndex = static_cast<int>(m_Components.size());
     m_Components.push_back(&_Component);
+    for (int hook = 0; hook < 3; ++hook)
+        if (_Component.m_Hooks & (1u << hook))
+        {
+            auto& list = m_Hooked[hook];
+            _Component.m_HookIndex[hook] = static_cast<int>(list.size());
+            list.push_back(&_Component);
+        }
     if (m_BuildDepth > 0)
     {
         _Component.m_AwakeQueued = true;
@@ -322,6 +342,7 @@ void World::DestroyComponentNow(Component& _Component)
     if (_Component.m_WorldIndex >= 0)
     {
         m_Components[static_cast<size_t>(_Component.m_WorldIndex)] = nullptr;
+        ForgetHooks(_Component);
         ++m_Dead;
     }
     std::erase(m_StartQueue, &_Component);
@@ -332,6 +353,7 @@ void World::DestroyComponentNow(Component& _Component)
     {
         m_Graveyard.push_back(std::move(*it));
         list.erase(it);
+        _Component.gameObject().ComponentsChanged();
     }
 }
 
@@ -399,6 +421,7 @@ void World::DestroyObjectNow(GameObject& _Object)
             if (c->m_WorldIndex >= 0)
             {
                 m_Components[static_cast<size_t>(c->m_WorldIndex)] = nullptr;
+                ForgetHooks(*c);
                 ++m_Dead;
             }
             std::erase(m_StartQueue, c.get());
@@ -439,7 +462,39 @@ void World::CompactComponents()
     std::erase(m_Components, nullptr);
     for (size_t i = 0; i < m_Components.size(); ++i)
         m_Components[i]->m_WorldIndex = static_cast<int>(i);
+    for (int hook = 0; hook < 3; ++hook)
+    {
+        auto& list = m_Hooked[hook];
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i]->m_HookIndex[hook] = static_cast<int>(i);
+    }
     m_Dead = 0;
+}
+
+void World::ForgetHooks(Component& _Component)
+{
+    for (int hook = 0; hook < 3; ++hook)
+        if (_Component.m_HookIndex[hook] >= 0)
+            m_Hooked[hook][static_cast<size_t>(_Component.m_HookIndex[hook])] = nullptr;
+}
+
+void World::RunHook(int _Hook)
+{
+    // By index, re-reading the size: a hook may add components (they start next frame) or destroy some.
+    const std::vector<Component*>& list = m_Hooked[_Hook];
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        Component* c = list[i];
+        if (!c || !c->m_Started || !c->m_EnabledCalled)
+            continue;
+        switch (_Hook)
+        {
+        case 0: c->FixedUpdate(); break;
+        case 1: c->Update(); break;
+        default: c->LateUpdate(); break;
+        }
+    }
 }
 
 void World::RunStarts()
@@ -506,12 +561,7 @@ void World::Step(float _DeltaTime)
         Time::s_InFixedStep = true;
         Time::s_DeltaTime = Time::s_FixedDeltaTime;
         Time::s_Time = Time::s_FrameTime - m_FixedAccumulator;
-        for (size_t i = 0; i < m_Components.size(); ++i)
-        {
-            Component* c = m_Components[i];
-            if (c && c->m_Started && c->m_EnabledCalled)
-                c->FixedUpdate();
-        }
+        RunHook(0);
         for (size_t i = 0; i < m_Systems.size(); ++i)
             m_Systems[i].system->OnFixedStep(Time::s_FixedDeltaTime);
         Time::s_InFixedStep = false;
@@ -519,19 +569,9 @@ void World::Step(float _DeltaTime)
     Time::s_Time = Time::s_FrameTime;
     Time::s_DeltaTime = scaled;
 
-    for (size_t i = 0; i < m_Components.size(); ++i)
-    {
-        Component* c = m_Components[i];
-        if (c && c->m_Started && c->m_EnabledCalled)
-            c->Update();
-    }
+    RunHook(1);
     m_Sequences.RunDue();
-    for (size_t i = 0; i < m_Components.size(); ++i)
-    {
-        Component* c = m_Components[i];
-        if (c && c->m_Started && c->m_EnabledCalled)
-            c->LateUpdate();
-    }
+    RunHook(2);
     for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
         m_Systems[i].system->OnAfterUpdate();
     for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system

@@ -124,6 +124,8 @@ private:
     void RunStarts();
     void RunDeferredDestruction();
     void CompactComponents();
+    void RunHook(int _Hook);
+    void ForgetHooks(Component& _Component);
     void SetRoot(GameObject& _Object, bool _IsRoot);
     void Reparent(Transform& _Child, Transform* _Parent);
 
@@ -148,6 +150,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<GameObject*> m_Roots;
     std::vector<Component*> m_Components; // creation order, null where destroyed
+    // Per hook (FixedUpdate, Update, LateUpdate): the components whose type overrides it, likewise.
+    std::vector<Component*> m_Hooked[3];
     std::vector<Component*> m_StartQueue;
     std::vector<Component*> m_AwakeQueue;
     std::vector<PendingDestroy> m_PendingDestroy;

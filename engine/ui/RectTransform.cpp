@@ -7,32 +7,18 @@
 
 #include <algorithm>
 
-RectTransform* RectTransform::Of(const GameObject& _Object)
-{
-    // CreateUIObject puts it right after the Transform; a cast to the exact type is cheap.
-    const auto& components = _Object.components();
-    if (components.size() > 1 && components[1]->IsAlive())
-        if (auto* rt = dynamic_cast<RectTransform*>(components[1].get()))
-            return rt;
-    return _Object.GetComponent<RectTransform>();
-}
+RectTransform* RectTransform::Of(const GameObject& _Object) { return _Object.GetComponent<RectTransform>(); }
 
 const std::vector<UIBehaviour*>& RectTransform::uiComponents() const
 {
-    const auto& components = gameObject().components();
-    bool same = components.size() == m_SeenComponents.size();
-    for (size_t i = 0; same && i < components.size(); ++i)
-        same = components[i].get() == m_SeenComponents[i];
-    if (!same)
+    const GameObject& go = gameObject();
+    if (m_SeenVersion != go.componentsVersion())
     {
-        m_SeenComponents.clear();
+        m_SeenVersion = go.componentsVersion();
         m_UIComponents.clear();
-        for (const auto& c : components)
-        {
-            m_SeenComponents.push_back(c.get());
+        for (const auto& c : go.components())
             if (auto* ui = dynamic_cast<UIBehaviour*>(c.get()))
                 m_UIComponents.push_back(ui);
-        }
     }
     return m_UIComponents;
 }

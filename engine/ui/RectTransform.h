@@ -3,6 +3,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Vector.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ public:
     void SyncTransform() const;
     // The RectTransform of an object, added when it has none.
     static RectTransform& Require(GameObject& _Object);
-    // The RectTransform of an object, or null; quick for objects made by CreateUIObject.
+    // The RectTransform of an object, or null.
     static RectTransform* Of(const GameObject& _Object);
     // The object's toolkit components, in component order (kept until its component list changes).
     const std::vector<UIBehaviour*>& uiComponents() const;
@@ -110,7 +111,7 @@ private:
     mutable bool m_Synced = false;
     mutable Ref<RectTransform> m_ParentRect;
     mutable const Transform* m_ParentRectOf = nullptr;
-    mutable std::vector<const Component*> m_SeenComponents;
+    mutable uint64_t m_SeenVersion = 0; // the object's component list the list below was made from
     mutable std::vector<UIBehaviour*> m_UIComponents;
 };
 

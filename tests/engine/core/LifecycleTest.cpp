@@ -246,6 +246,122 @@ TEST_F(LifecycleTest, TagsAndLookUps)
     EXPECT_EQ(a.transform().Find("hand"), &child.transform());
 }
 
+namespace
+{
+// Overrides one hook each, some through a base of their own, to check what the world steps.
+class LateOnly : public Behaviour
+{
+public:
+    std::string label = "late";
+
+protected:
+    void LateUpdate() override { g_Calls.push_back(label + ":LateUpdate"); }
+};
+class LateThenUpdate : public LateOnly
+{
+protected:
+    void Update() override { g_Calls.push_back(label + ":Update"); }
+};
+class Quiet : public Behaviour
+{
+};
+class QuietMarker : public Quiet
+{
+};
+
+// Destroys another object in its Update and adds a component to its own object.
+class Destroyer : public Behaviour
+{
+public:
+    GameObject* victim = nullptr;
+    bool add = false;
+
+protected:
+    void Update() override
+    {
+        g_Calls.push_back("destroyer:Update");
+        if (victim)
+            DestroyImmediate(victim);
+        victim = nullptr;
+        if (add)
+            gameObject().AddComponent<LateOnly>().label = "added";
+        add = false;
+    }
+};
+} // namespace
+
+TEST(ComponentHooksTest, TheMaskHoldsTheHooksATypeOrItsBasesOverride)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t mask;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"Recorder", ComponentHooks<Recorder>(),
+         ComponentHook_FixedUpdate | ComponentHook_Update | ComponentHook_LateUpdate},
+        {"LateOnly", ComponentHooks<LateOnly>(), ComponentHook_LateUpdate},
+        {"LateThenUpdate", ComponentHooks<LateThenUpdate>(), ComponentHook_LateUpdate | ComponentHook_Update},
+        {"Quiet", ComponentHooks<Quiet>(), 0},
+        {"QuietMarker", ComponentHooks<QuietMarker>(), 0},
+        {"Transform", ComponentHooks<Transform>(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mask, c.expected) << c.name;
+}
+
+TEST_F(LifecycleTest, OnlyOverriddenHooksRunStillInCreationOrderAcrossDestroysAndAdds)
+{
+    World& world = driver.world();
+    GameObject& a = world.CreateGameObject("a");
+    a.AddComponent<LateThenUpdate>().label = "a";
+    a.AddComponent<Quiet>();
+    GameObject& d = world.CreateGameObject("d");
+    Destroyer& destroyer = d.AddComponent<Destroyer>();
+    GameObject& b = world.CreateGameObject("b");
+    b.AddComponent<Recorder>().label = "b";
+    GameObject& c = world.CreateGameObject("c");
+    c.AddComponent<LateOnly>().label = "c";
+    driver.Step();
+    g_Calls.clear();
+
+    destroyer.victim = &b; // destroyed in the middle of the Update pass: it gets no Update and no LateUpdate
+    destroyer.add = true;
+    driver.Step();
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"b:FixedUpdate", "a:Update", "destroyer:Update", "b:OnDisable", "b:OnDestroy",
+                                                 "a:LateUpdate", "c:LateUpdate"}));
+    g_Calls.clear();
+    driver.Step(); // the component added in the last Update starts now, after the others in creation order
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"a:Update", "destroyer:Update", "a:LateUpdate", "c:LateUpdate",
+                                                 "added:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, GetComponentFollowsAddsAndDestroys)
+{
+    World& world = driver.world();
+    GameObject& go = world.CreateGameObject("go");
+    EXPECT_EQ(go.GetComponent<Quiet>(), nullptr);
+    EXPECT_EQ(go.GetComponent<Quiet>(), nullptr) << "asked twice";
+    QuietMarker& marker = go.AddComponent<QuietMarker>();
+    EXPECT_EQ(go.GetComponent<Quiet>(), &marker) << "a component added after a miss is found";
+    Quiet& quiet = go.AddComponent<Quiet>();
+    EXPECT_EQ(go.GetComponent<Quiet>(), &marker) << "the first in component order";
+    EXPECT_EQ(go.GetComponent<QuietMarker>(), &marker);
+    EXPECT_EQ(go.GetComponent<Behaviour>(), &marker);
+    DestroyImmediate(&marker);
+    EXPECT_EQ(go.GetComponent<Quiet>(), &quiet);
+    EXPECT_EQ(go.GetComponent<QuietMarker>(), nullptr);
+    EXPECT_EQ(go.GetComponent<Behaviour>(), &quiet);
+
+    GameObject& other = world.CreateGameObject("other");
+    Quiet& held = other.AddComponent<Quiet>();
+    EXPECT_EQ(other.GetComponent<Quiet>(), &held);
+    Component& component = held;
+    DestroyImmediate(&other);
+    EXPECT_EQ(component.gameObject().GetComponent<Quiet>(), nullptr) << "nothing live on a destroyed object";
+}
+
 // Fixed steps follow the accumulated game time, not the frame count.
 TEST(FrameLoop, FixedStepsFollowAccumulatedTime)
 {
