@@ -40,24 +40,16 @@ public:
         const void* type = LookupKey<T>();
         for (const Lookup& lookup : m_Lookups)
             if (lookup.type == type)
-            {
-                if (!lookup.component)
-                    return nullptr;
-                if (lookup.component->IsAlive())
-                    return static_cast<T*>(lookup.found);
-                break; // destroyed with its object: look again
-            }
+                return static_cast<T*>(lookup.found);
         T* found = nullptr;
-        const Component* owner = nullptr;
         for (const auto& c : m_Components)
             if (c->IsAlive())
                 if (T* t = dynamic_cast<T*>(c.get()))
                 {
                     found = t;
-                    owner = c.get();
                     break;
                 }
-        Remember(type, owner, found);
+        Remember(type, found);
         return found;
     }
     template <class T>
@@ -83,10 +75,12 @@ private:
     friend class World;
     GameObject() = default;
     Component& Attach(std::unique_ptr<Component> _Component);
+    // Also when the components die with the object, so that a remembered answer is always a live one.
     void ComponentsChanged()
     {
         ++m_ComponentsVersion;
-        m_Lookups.clear();
+        for (Lookup& lookup : m_Lookups)
+            lookup = {};
     }
 
     // One address per looked-up type.
@@ -98,11 +92,10 @@ private:
     }
     struct Lookup
     {
-        const void* type;
-        const Component* component; // null: there is none
-        void* found;                // the component as the looked-up type
+        const void* type = nullptr;
+        void* found = nullptr; // the component as the looked-up type; null: there is none
     };
-    void Remember(const void* _Type, const Component* _Component, void* _Found) const;
+    void Remember(const void* _Type, void* _Found) const;
 
     std::string m_Name;
     std::string m_Tag = "Untagged";
@@ -113,7 +106,9 @@ private:
     Transform* m_Transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;
     uint64_t m_ComponentsVersion = 1;
-    mutable std::vector<Lookup> m_Lookups;
+    // The last few types looked up, kept in the object itself; the oldest makes room for a new one.
+    mutable Lookup m_Lookups[4];
+    mutable uint8_t m_NextLookup = 0;
 };
 
 template <class T, class... Args>

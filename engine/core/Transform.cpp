@@ -6,20 +6,59 @@
 
 #include <algorithm>
 
-Vector3 Transform::position() const { return m_Parent ? m_Parent->TransformPoint(m_LocalPosition) : m_LocalPosition; }
+void Transform::ChangedBelow()
+{
+    m_Unread = true;
+    m_Cached = 0;
+    ++m_ChangeCount;
+    for (Transform* child : m_Children)
+        child->Changed();
+}
 
-Quaternion Transform::rotation() const { return m_Parent ? m_Parent->rotation() * m_LocalRotation : m_LocalRotation; }
+// Each kept value is worked out exactly as it would be without keeping it.
+Vector3 Transform::position() const
+{
+    if (!(m_Cached & c_CachedPosition))
+    {
+        Observed();
+        m_Position = m_Parent ? m_Parent->TransformPoint(m_LocalPosition) : m_LocalPosition;
+        m_Cached |= c_CachedPosition;
+    }
+    return m_Position;
+}
+
+Quaternion Transform::rotation() const
+{
+    if (!(m_Cached & c_CachedRotation))
+    {
+        Observed();
+        m_Rotation = m_Parent ? m_Parent->rotation() * m_LocalRotation : m_LocalRotation;
+        m_Cached |= c_CachedRotation;
+    }
+    return m_Rotation;
+}
 
 Vector3 Transform::lossyScale() const
 {
-    return m_Parent ? Vector3::Scale(m_Parent->lossyScale(), m_LocalScale) : m_LocalScale;
+    if (!(m_Cached & c_CachedScale))
+    {
+        Observed();
+        m_LossyScale = m_Parent ? Vector3::Scale(m_Parent->lossyScale(), m_LocalScale) : m_LocalScale;
+        m_Cached |= c_CachedScale;
+    }
+    return m_LossyScale;
 }
 
-void Transform::SetPosition(Vector3 _P) { m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(_P) : _P; }
+void Transform::SetPosition(Vector3 _P)
+{
+    m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(_P) : _P;
+    Changed();
+}
 
 void Transform::SetRotation(const Quaternion& _R)
 {
     m_LocalRotation = (m_Parent ? Quaternion::Inverse(m_Parent->rotation()) * _R : _R).normalized();
+    Changed();
 }
 
 void Transform::SetPositionAndRotation(Vector3 _P, const Quaternion& _R)
@@ -30,8 +69,14 @@ void Transform::SetPositionAndRotation(Vector3 _P, const Quaternion& _R)
 
 Matrix4x4 Transform::localToWorldMatrix() const
 {
-    const Matrix4x4 local = Matrix4x4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
-    return m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+    if (!(m_Cached & c_CachedMatrix))
+    {
+        Observed();
+        const Matrix4x4 local = Matrix4x4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+        m_LocalToWorld = m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+        m_Cached |= c_CachedMatrix;
+    }
+    return m_LocalToWorld;
 }
 
 Vector3 Transform::TransformPoint(Vector3 _P) const
@@ -126,6 +171,7 @@ void Transform::SetParent(Transform* _Parent, bool _WorldPositionStays)
         auto div = [](float _A, float _B) { return std::fabs(_B) > 1e-12f ? _A / _B : 0.0f; };
         m_LocalScale = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
                         div(worldScale.z, parentScale.z)};
+        Changed();
     }
     const bool isActive = gameObject().activeInHierarchy();
     if (wasActive != isActive)

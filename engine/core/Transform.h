@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Matrix4x4.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@ enum class Space
     Self,
 };
 
-// Position, rotation and scale relative to a parent, and the parent-child hierarchy.
+// Position, rotation and scale relative to a parent, and the parent-child hierarchy. The world position,
+// rotation, scale and matrix are kept once worked out, until this transform or one above it changes.
 class Transform : public Component
 {
 public:
@@ -19,9 +21,21 @@ public:
     Quaternion localRotation() const { return m_LocalRotation; }
     Vector3 localScale() const { return m_LocalScale; }
     Vector3 localEulerAngles() const { return m_LocalRotation.eulerAngles(); }
-    void SetLocalPosition(Vector3 _P) { m_LocalPosition = _P; }
-    void SetLocalRotation(const Quaternion& _R) { m_LocalRotation = _R.normalized(); }
-    void SetLocalScale(Vector3 _S) { m_LocalScale = _S; }
+    void SetLocalPosition(Vector3 _P)
+    {
+        m_LocalPosition = _P;
+        Changed();
+    }
+    void SetLocalRotation(const Quaternion& _R)
+    {
+        m_LocalRotation = _R.normalized();
+        Changed();
+    }
+    void SetLocalScale(Vector3 _S)
+    {
+        m_LocalScale = _S;
+        Changed();
+    }
     void SetLocalEulerAngles(Vector3 _E) { SetLocalRotation(Quaternion::Euler(_E)); }
 
     Vector3 position() const;
@@ -68,11 +82,49 @@ public:
     void SetAsLastSibling();
     bool IsChildOf(const Transform& _Parent) const;
 
+    // Differs from any value read before whenever the world pose may have changed since (a local value
+    // of this transform or of one above it, or a parent), so a reader can skip an unchanged transform.
+    uint64_t changeCount() const
+    {
+        Observed();
+        return m_ChangeCount;
+    }
+
 private:
     friend class World;
+    enum : uint8_t
+    {
+        c_CachedPosition = 1,
+        c_CachedRotation = 2,
+        c_CachedScale = 4,
+        c_CachedMatrix = 8,
+    };
+    // Drops what is kept of the world pose, here and below. A transform left unread since its last change
+    // (m_Unread) has everything below it unread too, so the walk stops there.
+    void Changed()
+    {
+        if (m_Unread)
+            return;
+        ChangedBelow();
+    }
+    void ChangedBelow();
+    // Something read this transform's world pose, which reads every transform above it too.
+    void Observed() const
+    {
+        for (const Transform* t = this; t && t->m_Unread; t = t->m_Parent)
+            t->m_Unread = false;
+    }
+
     Vector3 m_LocalPosition;
     Quaternion m_LocalRotation;
     Vector3 m_LocalScale = Vector3::one();
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
+    uint64_t m_ChangeCount = 1;
+    mutable bool m_Unread = true;
+    mutable uint8_t m_Cached = 0;
+    mutable Vector3 m_Position;
+    mutable Quaternion m_Rotation;
+    mutable Vector3 m_LossyScale;
+    mutable Matrix4x4 m_LocalToWorld;
 };

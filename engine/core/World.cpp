@@ -94,16 +94,10 @@ Component& GameObject::Attach(std::unique_ptr<Component> _Component)
     return c;
 }
 
-void GameObject::Remember(const void* _Type, const Component* _Component, void* _Found) const
+void GameObject::Remember(const void* _Type, void* _Found) const
 {
-    for (Lookup& lookup : m_Lookups)
-        if (lookup.type == _Type)
-        {
-            lookup.component = _Component;
-            lookup.found = _Found;
-            return;
-        }
-    m_Lookups.push_back({_Type, _Component, _Found});
+    m_Lookups[m_NextLookup] = {_Type, _Found};
+    m_NextLookup = static_cast<uint8_t>((m_NextLookup + 1) % std::size(m_Lookups));
 }
 
 // ---- World ----
@@ -159,6 +153,7 @@ void World::Reparent(Transform& _Child, Transform* _Parent)
         _Parent->m_Children.push_back(&_Child);
     else
         m_Roots.push_back(&_Child.gameObject());
+    _Child.Changed();
 }
 
 void World::BeginBuild() { ++m_BuildDepth; }
@@ -402,6 +397,7 @@ void World::DestroyObjectNow(GameObject& _Object)
             auto& siblings = t.m_Parent->m_Children;
             siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
             t.m_Parent = nullptr;
+            t.Changed();
         }
         else
         {
@@ -428,6 +424,7 @@ void World::DestroyObjectNow(GameObject& _Object)
             std::erase(m_AwakeQueue, c.get());
         }
         go->MarkDead();
+        go->ComponentsChanged();
         m_Graveyard.push_back(std::move(m_Objects[go->m_ObjectIndex]));
         ++m_DeadObjects;
     }

@@ -505,6 +505,7 @@ void PhysicsScene::BuildCollider(ColliderState& _State)
 {
     const Collider& collider = *_State.collider;
     _State.pose = WorldPose(collider.transform());
+    _State.poseChangeCount = 0;
     _State.layer = collider.layer();
     _State.trigger = collider.isTrigger();
     _State.dims = MeasureShape(collider, _State.pose.scale, _State.offset);
@@ -949,12 +950,17 @@ void PhysicsScene::PollTransforms()
             MarkPending(state);
             continue;
         }
+        // Most colliders (the floor's) never move: an unchanged transform needs no pose.
+        const uint64_t changeCount = collider.transform().changeCount();
+        if (changeCount == state.poseChangeCount)
+            continue;
         const Pose pose = WorldPose(collider.transform());
         if (!SameScale(pose.scale, state.pose.scale))
         {
             MarkPending(state);
             continue;
         }
+        state.poseChangeCount = changeCount;
         if (SamePlace(pose, state.pose))
             continue;
         btCollisionObject& object = *state.object;

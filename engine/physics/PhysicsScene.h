@@ -71,6 +71,7 @@ struct ColliderState
     ShapeDims dims;
     Vector3 offset; // shape centre in the transform's frame, scale applied
     Pose pose;      // transform pose when last synced
+    uint64_t poseChangeCount = 0; // the transform's change count when the pose above was last checked (0: never)
     int layer = 0;
     bool trigger = false;
     bool pending = false; // waits in the list of colliders to (re)build

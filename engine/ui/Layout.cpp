@@ -360,20 +360,27 @@ void ContentSizeFitter::SetLayout()
 
 namespace
 {
-void Visit(const Transform& _Node)
+// Parents before children, so below the top only the node itself needs settling: the layout moves
+// rectangles through their own setters, which leave them settled.
+void Visit(const Transform& _Node, bool _Top)
 {
     const GameObject& go = _Node.gameObject();
     if (!go.activeSelf())
         return;
     if (const RectTransform* rt = RectTransform::Of(go))
-        rt->SyncTransform();
-    if (ContentSizeFitter* fitter = FirstUIComponent<ContentSizeFitter>(go, UIRole_SizeFitter))
-        fitter->SetLayout();
-    if (LayoutGroup* group = FirstUIComponent<LayoutGroup>(go, UIRole_LayoutGroup))
-        group->SetLayout();
+    {
+        if (_Top)
+            rt->SyncTransform();
+        else
+            rt->SyncTransformBelowSynced();
+        if (ContentSizeFitter* fitter = FirstUIComponent<ContentSizeFitter>(*rt, UIRole_SizeFitter))
+            fitter->SetLayout();
+        if (LayoutGroup* group = FirstUIComponent<LayoutGroup>(*rt, UIRole_LayoutGroup))
+            group->SetLayout();
+    }
     for (const Transform* child : _Node.children())
-        Visit(*child);
+        Visit(*child, false);
 }
 } // namespace
 
-void LayoutRebuilder::Rebuild(RectTransform& _Root) { Visit(_Root.transform()); }
+void LayoutRebuilder::Rebuild(RectTransform& _Root) { Visit(_Root.transform(), true); }

@@ -79,6 +79,8 @@ public:
     // Brings the Transform's local position (and its ancestors') up to date after a re-parenting
     // that kept the local position. Reads of corners do it themselves; the canvas does it each frame.
     void SyncTransform() const;
+    // SyncTransform for a walk from the top down, which has brought every ancestor up to date already.
+    void SyncTransformBelowSynced() const { Reconcile(); }
     // The RectTransform of an object, added when it has none.
     static RectTransform& Require(GameObject& _Object);
     // The RectTransform of an object, or null.

@@ -46,11 +46,16 @@ private:
 
 // The toolkit components of an object in component order, each with one role, for the walks.
 template <class T>
+T* FirstUIComponent(const RectTransform& _Rect, UIRole _Role, bool _EnabledOnly = true)
+{
+    for (UIBehaviour* c : _Rect.uiComponents())
+        if (c->HasRole(_Role) && c->IsAlive() && (!_EnabledOnly || c->enabled()))
+            return static_cast<T*>(c);
+    return nullptr;
+}
+template <class T>
 T* FirstUIComponent(const GameObject& _Object, UIRole _Role, bool _EnabledOnly = true)
 {
-    if (const RectTransform* rt = RectTransform::Of(_Object))
-        for (UIBehaviour* c : rt->uiComponents())
-            if (c->HasRole(_Role) && c->IsAlive() && (!_EnabledOnly || c->enabled()))
-                return static_cast<T*>(c);
-    return nullptr;
+    const RectTransform* rt = RectTransform::Of(_Object);
+    return rt ? FirstUIComponent<T>(*rt, _Role, _EnabledOnly) : nullptr;
 }

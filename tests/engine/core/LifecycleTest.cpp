@@ -353,6 +353,15 @@ TEST_F(LifecycleTest, GetComponentFollowsAddsAndDestroys)
     EXPECT_EQ(go.GetComponent<Quiet>(), &quiet);
     EXPECT_EQ(go.GetComponent<QuietMarker>(), nullptr);
     EXPECT_EQ(go.GetComponent<Behaviour>(), &quiet);
+    for (int round = 0; round < 2; ++round) // more types than the object keeps answers for
+    {
+        EXPECT_EQ(go.GetComponent<Recorder>(), nullptr);
+        EXPECT_EQ(go.GetComponent<LateOnly>(), nullptr);
+        EXPECT_EQ(go.GetComponent<Destroyer>(), nullptr);
+        EXPECT_EQ(go.GetComponent<Transform>(), &go.transform());
+        EXPECT_EQ(go.GetComponent<Component>(), &go.transform());
+        EXPECT_EQ(go.GetComponent<Quiet>(), &quiet);
+    }
 
     GameObject& other = world.CreateGameObject("other");
     Quiet& held = other.AddComponent<Quiet>();

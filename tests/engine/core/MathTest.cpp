@@ -111,6 +111,85 @@ TEST(Transform, HierarchyPositionsAndConversions)
     EXPECT_EQ(child.transform().forward(), Vector3::left());
 }
 
+namespace
+{
+struct Chain
+{
+    Transform* top;
+    Transform* middle;
+    Transform* bottom;
+};
+Chain MakeChain(World& _World, Vector3 _TopPosition, Vector3 _TopScale, Transform* _Above = nullptr)
+{
+    Transform& top = _World.CreateGameObject("top", _Above).transform();
+    top.SetLocalPosition(_TopPosition);
+    top.SetLocalRotation(Quaternion::Euler(0, 30, 0));
+    top.SetLocalScale(_TopScale);
+    Transform& middle = _World.CreateGameObject("middle", &top).transform();
+    middle.SetLocalPosition({1, 2, 3});
+    middle.SetLocalRotation(Quaternion::Euler(10, 0, 20));
+    Transform& bottom = _World.CreateGameObject("bottom", &middle).transform();
+    bottom.SetLocalPosition({0.5f, 0, -1});
+    return {&top, &middle, &bottom};
+}
+} // namespace
+
+// The kept world values follow every change above them, exactly as a transform never read before gives
+// them, and the change count moves with them and only with them.
+TEST(Transform, KeptWorldValuesFollowChangesAbove)
+{
+    HeadlessDriver driver;
+    World& world = driver.world();
+    Transform& holder = world.CreateGameObject("holder").transform();
+    holder.SetLocalPosition({-3, 0, 4});
+    struct Case
+    {
+        const char* name;
+        Vector3 position;
+        Vector3 scale;
+        bool underHolder;
+    };
+    const Case cases[] = {
+        {"moved", {7, -2, 0.25f}, {1, 1, 1}, false},
+        {"scaled", {0, 0, 0}, {2, 0.5f, 3}, false},
+        {"re-parented", {0, 0, 0}, {1, 1, 1}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Chain chain = MakeChain(world, {0, 0, 0}, {1, 1, 1});
+        (void)chain.bottom->position();
+        (void)chain.bottom->localToWorldMatrix();
+        const uint64_t count = chain.bottom->changeCount();
+        EXPECT_EQ(chain.bottom->changeCount(), count) << "nothing changed";
+        chain.middle->GetChild(0); // reads change nothing
+        world.CreateGameObject("sibling", chain.top).transform().SetLocalPosition({9, 9, 9});
+        EXPECT_EQ(chain.bottom->changeCount(), count) << "a sibling's change is not ours";
+
+        chain.top->SetLocalPosition(c.position);
+        chain.top->SetLocalScale(c.scale);
+        if (c.underHolder)
+            chain.top->SetParent(&holder, false);
+        EXPECT_NE(chain.bottom->changeCount(), count);
+        const Chain fresh = MakeChain(world, c.position, c.scale, c.underHolder ? &holder : nullptr);
+        EXPECT_EQ(chain.bottom->position(), fresh.bottom->position());
+        EXPECT_EQ(chain.bottom->rotation(), fresh.bottom->rotation());
+        EXPECT_EQ(chain.bottom->lossyScale(), fresh.bottom->lossyScale());
+        const Matrix4x4 a = chain.bottom->localToWorldMatrix(), b = fresh.bottom->localToWorldMatrix();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(a.Data()[i], b.Data()[i]) << i;
+
+        // A second change while nothing read the first still reaches the bottom.
+        const uint64_t before = chain.bottom->changeCount();
+        chain.top->SetLocalPosition(c.position + Vector3{1, 0, 0});
+        chain.middle->SetLocalPosition({1, 2, 4});
+        chain.top->SetLocalPosition(c.position);
+        EXPECT_NE(chain.bottom->changeCount(), before);
+        chain.middle->SetLocalPosition({1, 2, 3});
+        EXPECT_EQ(chain.bottom->position(), fresh.bottom->position());
+    }
+}
+
 TEST(Random, RangeEnds)
 {
     Random::InitState(7);
