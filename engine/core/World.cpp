@@ -357,8 +357,14 @@ void World::DestroyObjectNow(GameObject& _Object)
     if (!_Object.IsAlive())
         return;
     // Collect the whole hierarchy first: hooks below may change it.
-    std::vector<Ref<GameObject>> hierarchy;
-    std::vector<GameObject*> stack{&_Object};
+    std::vector<Ref<GameObject>> nestedHierarchy;
+    std::vector<GameObject*> nestedStack;
+    const bool outermost = m_DestroyDepth == 0;
+    std::vector<Ref<GameObject>>& hierarchy = outermost ? m_DestroyHierarchy : nestedHierarchy;
+    std::vector<GameObject*>& stack = outermost ? m_DestroyStack : nestedStack;
+    ++m_DestroyDepth;
+    hierarchy.clear();
+    stack.assign(1, &_Object);
     while (!stack.empty())
     {
         GameObject* go = stack.back();
@@ -428,6 +434,8 @@ void World::DestroyObjectNow(GameObject& _Object)
         m_Graveyard.push_back(std::move(m_Objects[go->m_ObjectIndex]));
         ++m_DeadObjects;
     }
+    hierarchy.clear();
+    --m_DestroyDepth;
 }
 
 void World::DestroyAll()
@@ -496,7 +504,8 @@ void World::RunHook(int _Hook)
 
 void World::RunStarts()
 {
-    std::vector<Component*> queue;
+    // Starts that queue more components leave them for the next frame.
+    std::vector<Component*>& queue = m_Starting;
     queue.swap(m_StartQueue);
     for (Component* c : queue)
     {
@@ -511,6 +520,7 @@ void World::RunStarts()
             c->Start();
         }
     }
+    queue.clear();
 }
 
 void World::RunDeferredDestruction()
@@ -518,7 +528,7 @@ void World::RunDeferredDestruction()
     if (m_PendingDestroy.empty())
         return;
     const double now = Time::timeAsDouble() + 1e-7;
-    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy>& due = m_DueDestroy;
     std::erase_if(m_PendingDestroy, [&](PendingDestroy& _P) {
         if (!_P.target)
             return true;
@@ -530,6 +540,7 @@ void World::RunDeferredDestruction()
     for (auto& p : due)
         if (Object* target = p.target.get())
             DestroyImmediate(target);
+    due.clear();
 }
 
 void World::Step(float _DeltaTime)

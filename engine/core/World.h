@@ -155,6 +155,12 @@ private:
     std::vector<Component*> m_StartQueue;
     std::vector<Component*> m_AwakeQueue;
     std::vector<PendingDestroy> m_PendingDestroy;
+    // Reused from frame to frame, so that starting and destroying things allocates nothing once warm.
+    std::vector<PendingDestroy> m_DueDestroy;
+    std::vector<Component*> m_Starting;
+    std::vector<Ref<GameObject>> m_DestroyHierarchy; // for the outermost destruction only: hooks may nest one
+    std::vector<GameObject*> m_DestroyStack;
+    int m_DestroyDepth = 0;
     std::vector<std::unique_ptr<Object>> m_Graveyard; // freed at the end of the frame, never mid-hook
     std::vector<SystemEntry> m_Systems;
     SequenceScheduler m_Sequences;

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "tests/support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,40 @@ TEST_F(LifecycleTest, GetComponentFollowsAddsAndDestroys)
     Component& component = held;
     DestroyImmediate(&other);
     EXPECT_EQ(component.gameObject().GetComponent<Quiet>(), nullptr) << "nothing live on a destroyed object";
+}
+
+// Destroying, at once or after a delay, reuses the world's own lists once they have grown.
+TEST_F(LifecycleTest, DestroyingAllocatesNothingOnceWarm)
+{
+    World& world = driver.world();
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i)
+    {
+        GameObject& go = world.CreateGameObject("o" + std::to_string(i));
+        world.CreateGameObject("child", &go.transform()).AddComponent<Quiet>();
+        go.AddComponent<Quiet>();
+        go.AddComponent<LateOnly>();
+        objects.push_back(&go);
+    }
+    driver.Step();
+    auto destroyPair = [&](int _First) {
+        Destroy(objects[static_cast<size_t>(_First)]);
+        Destroy(objects[static_cast<size_t>(_First) + 1]->GetComponent<LateOnly>(), 0.01f);
+        DestroyImmediate(objects[static_cast<size_t>(_First) + 2]);
+        driver.Step();
+        driver.Step();
+    };
+    destroyPair(0); // the lists grow here
+    g_Calls.clear();
+    g_Calls.reserve(64);
+
+    AllocationScope scope;
+    destroyPair(3);
+    destroyPair(6);
+    EXPECT_EQ(scope.count(), 0);
+    EXPECT_EQ(world.Find("o3"), nullptr);
+    EXPECT_NE(world.Find("o4"), nullptr);
+    EXPECT_EQ(world.Find("o4")->GetComponent<LateOnly>(), nullptr);
 }
 
 // Fixed steps follow the accumulated game time, not the frame count.
