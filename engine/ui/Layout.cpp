@@ -101,8 +101,14 @@ float LayoutGroup::StartOffset(RectAxis _Axis, float _RequiredWithoutPadding) co
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& _Child, RectAxis _Axis, float _Position, float _Size)
 {
+    SetChildAlongAxis(_Child, _Axis, _Position, _Size, _Child.rect().size());
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform& _Child, RectAxis _Axis, float _Position, float _Size,
+                                    Vector2 _CurrentSize)
+{
     // Anchor at the top-left corner, keeping the size the child had on the other axis.
-    const Vector2 before = _Child.rect().size();
+    const Vector2 before = _CurrentSize;
     _Child.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
     Vector2 size = before;
     SetAxisOf(size, _Axis, _Size);
@@ -324,13 +330,20 @@ void GridLayoutGroup::SetLayout()
     const Vector2 required{static_cast<float>(actualColumns) * cellSize.x + static_cast<float>(actualColumns - 1) * spacing.x,
                            static_cast<float>(actualRows) * cellSize.y + static_cast<float>(actualRows - 1) * spacing.y};
     const Vector2 start{StartOffset(RectAxis::Horizontal, required.x), StartOffset(RectAxis::Vertical, required.y)};
+    // A child's size within this rectangle, whose size r placing the children leaves alone.
+    const RectTransform* self = &rectTransform();
+    auto sizeNow = [&](const RectTransform& _Child) {
+        return _Child.parentRect() == self ? _Child.RectWithin(r.size()).size() : _Child.rect().size();
+    };
     for (int i = 0; i < n; ++i)
     {
         const int column = startAxis == Axis::Horizontal ? i % perMainAxis : i / perMainAxis;
         const int row = startAxis == Axis::Horizontal ? i / perMainAxis : i % perMainAxis;
         RectTransform& child = *children[static_cast<size_t>(i)];
-        SetChildAlongAxis(child, RectAxis::Horizontal, start.x + (cellSize.x + spacing.x) * static_cast<float>(column), cellSize.x);
-        SetChildAlongAxis(child, RectAxis::Vertical, start.y + (cellSize.y + spacing.y) * static_cast<float>(row), cellSize.y);
+        SetChildAlongAxis(child, RectAxis::Horizontal, start.x + (cellSize.x + spacing.x) * static_cast<float>(column),
+                          cellSize.x, sizeNow(child));
+        SetChildAlongAxis(child, RectAxis::Vertical, start.y + (cellSize.y + spacing.y) * static_cast<float>(row),
+                          cellSize.y, sizeNow(child));
     }
 }
 

@@ -58,6 +58,9 @@ protected:
     float StartOffset(RectAxis _Axis, float _RequiredWithoutPadding) const;
     static void SetChildAlongAxis(RectTransform& _Child, RectAxis _Axis, float _Position, float _Size);
     static void SetChildAlongAxis(RectTransform& _Child, RectAxis _Axis, float _Position);
+    // The same for a child whose current size is known (from the group's rectangle, saving the walk up).
+    static void SetChildAlongAxis(RectTransform& _Child, RectAxis _Axis, float _Position, float _Size,
+                                  Vector2 _CurrentSize);
 
 private:
     std::vector<RectTransform*> m_Children;

@@ -61,9 +61,11 @@ Vector2 RectTransform::AnchorReference() const
     return {pr.x + pr.width * anchor.x, pr.y + pr.height * anchor.y};
 }
 
-Rect RectTransform::rect() const
+Rect RectTransform::rect() const { return RectWithin(ParentSize()); }
+
+Rect RectTransform::RectWithin(Vector2 _ParentSize) const
 {
-    const Vector2 parentSize = ParentSize();
+    const Vector2 parentSize = _ParentSize;
     const Vector2 size{(m_AnchorMax.x - m_AnchorMin.x) * parentSize.x + m_SizeDelta.x,
                        (m_AnchorMax.y - m_AnchorMin.y) * parentSize.y + m_SizeDelta.y};
     return {-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};

@@ -69,6 +69,8 @@ public:
 
     // In local space: the pivot is the origin.
     Rect rect() const;
+    // rect() for a parent rectangle of that size (the parent's rect().size(), when the caller has it).
+    Rect RectWithin(Vector2 _ParentSize) const;
     // Corners in the order bottom-left, top-left, top-right, bottom-right.
     void GetLocalCorners(Vector3 _Out[4]) const;
     void GetWorldCorners(Vector3 _Out[4]) const;
