@@ -7,6 +7,8 @@ float Time::s_FrameDeltaTime = 0.0f;
 float Time::s_UnscaledDeltaTime = 0.0f;
 float Time::s_FixedDeltaTime = 0.02f;
 float Time::s_TimeScale = 1.0f;
+float Time::s_ResumeScale = 1.0f;
+bool Time::s_Paused = false;
 int64_t Time::s_FrameCount = 0;
 bool Time::s_InFixedStep = false;
 
@@ -22,6 +24,31 @@ void Time::Reset()
     s_UnscaledDeltaTime = 0.0f;
     s_FixedDeltaTime = 0.02f;
     s_TimeScale = 1.0f;
+    s_ResumeScale = 1.0f;
+    s_Paused = false;
     s_FrameCount = 0;
     s_InFixedStep = false;
+}
+
+void Time::SetTimeScale(float _Scale)
+{
+    const float scale = _Scale < 0.0f ? 0.0f : _Scale;
+    if (s_Paused)
+        s_ResumeScale = scale;
+    else
+        s_TimeScale = scale;
+}
+
+void Time::SetPaused(bool _Paused)
+{
+    if (_Paused == s_Paused)
+        return;
+    s_Paused = _Paused;
+    if (_Paused)
+    {
+        s_ResumeScale = s_TimeScale;
+        s_TimeScale = 0.0f;
+    }
+    else
+        s_TimeScale = s_ResumeScale;
 }

@@ -14,7 +14,12 @@ public:
     static int64_t frameCount() { return s_FrameCount; }
     static bool inFixedTimeStep() { return s_InFixedStep; }
 
-    static void SetTimeScale(float _Scale) { s_TimeScale = _Scale < 0.0f ? 0.0f : _Scale; }
+    // While paused the scale set here waits for the resume.
+    static void SetTimeScale(float _Scale);
+    // Pause: game time, the fixed steps and timed waits stand still (scale 0) while unscaledDeltaTime, the
+    // interface's time, runs on. Resuming brings back the scale the game had, or was given meanwhile.
+    static void SetPaused(bool _Paused);
+    static bool paused() { return s_Paused; }
     static void SetFixedDeltaTime(float _Step) { s_FixedDeltaTime = _Step; }
     // Back to the start of time (a new run or a new test world).
     static void Reset();
@@ -28,6 +33,8 @@ private:
     static float s_UnscaledDeltaTime;
     static float s_FixedDeltaTime;
     static float s_TimeScale;
+    static float s_ResumeScale;
+    static bool s_Paused;
     static int64_t s_FrameCount;
     static bool s_InFixedStep;
 };
