@@ -6,6 +6,7 @@
 #include "core/FSMManager.h"
 #include "engine/core/World.h"
 #include "content/InterfaceParts.h"
+#include "content/PauseInterface.h"
 #include "content/ShopInterface.h"
 #include "core/Readability.h"
 #include "engine/ui/UI.h"
@@ -482,6 +483,7 @@ GameObject& BuildGameInterface(World& _World)
     BuildMainMenuView(_World, root);
     BuildTutoView(_World, root);
     BuildShopView(_World, root);
+    BuildPauseInterface(_World, root);
     BuildSettingsView(_World, root);
 
     UIBinding& binding = canvasObject.AddComponent<UIBinding>();

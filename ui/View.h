@@ -23,6 +23,8 @@ public:
     // Tuning, set by the builder before the view wakes.
     float m_FadeInDuration = 0.3f;
     float m_FadeOutDuration = 0.3f;
+    // Fades on interface time rather than game time, so that the view fades while the game is paused.
+    bool m_FadesOnInterfaceTime = false;
     Ref<CanvasGroup> m_Group;
 
     // Fades in from transparent, even when already shown.
@@ -59,10 +61,11 @@ protected:
 
     void Update() override
     {
+        m_InterfaceClock += Time::unscaledDeltaTime();
         if (!m_InTransition)
             return;
         // A zero-length fade jumps to its end state on the next step.
-        const float t = m_Duration > 0.0f ? (Time::time() - m_StartTime) / m_Duration : 1.0f;
+        const float t = m_Duration > 0.0f ? (Now() - m_StartTime) / m_Duration : 1.0f;
         CanvasGroup* group = Group();
         if (t < 1.0f)
         {
@@ -86,7 +89,7 @@ private:
     void Transition(bool _Visible)
     {
         m_Visible = _Visible;
-        m_StartTime = Time::time();
+        m_StartTime = Now();
         m_InTransition = true;
         m_Duration = _Visible ? m_FadeInDuration : m_FadeOutDuration;
         // A view takes no input while it fades, in either direction.
@@ -111,7 +114,10 @@ private:
         return nullptr;
     }
 
+    float Now() const { return m_FadesOnInterfaceTime ? static_cast<float>(m_InterfaceClock) : Time::time(); }
+
     float m_StartTime = 0.0f;
+    double m_InterfaceClock = 0.0; // seconds of interface time since the view woke
     float m_Duration = 0.0f;
     bool m_InTransition = false;
     bool m_ReportedMissingGroup = false;

@@ -14,6 +14,7 @@ struct InputEvent
         PointerUp,
         Key,
         Text,
+        Focus,
     } kind;
     Vector2 position;
     KeyCode key = KeyCode::None;
@@ -37,12 +38,15 @@ bool Input::s_KeyDown[KeyCount] = {};
 bool Input::s_KeyHeld[KeyCount] = {};
 bool Input::s_KeyUp[KeyCount] = {};
 std::string Input::s_Text;
+bool Input::s_Focused = true;
+bool Input::s_FocusLost = false;
 
 void Input::QueuePointerDown(Vector2 _Position) { Queue().push_back({InputEvent::PointerDown, _Position}); }
 void Input::QueuePointerMove(Vector2 _Position) { Queue().push_back({InputEvent::PointerMove, _Position}); }
 void Input::QueuePointerUp(Vector2 _Position) { Queue().push_back({InputEvent::PointerUp, _Position}); }
 void Input::QueueKey(KeyCode _Key, bool _Down) { Queue().push_back({InputEvent::Key, {}, _Key, _Down}); }
 void Input::QueueText(const std::string& _Utf8) { Queue().push_back({InputEvent::Text, {}, KeyCode::None, false, _Utf8}); }
+void Input::QueueFocus(bool _Focused) { Queue().push_back({InputEvent::Focus, {}, KeyCode::None, _Focused}); }
 
 void Input::MarkPointerPressOnInterface()
 {
@@ -60,6 +64,7 @@ void Input::BeginFrame()
     std::fill(std::begin(s_KeyDown), std::end(s_KeyDown), false);
     std::fill(std::begin(s_KeyUp), std::end(s_KeyUp), false);
     s_Text.clear();
+    s_FocusLost = false;
     for (const InputEvent& e : Queue())
     {
         switch (e.kind)
@@ -91,6 +96,12 @@ void Input::BeginFrame()
             break;
         }
         case InputEvent::Text: s_Text += e.text; break;
+        case InputEvent::Focus:
+            // Lost and found again before the frame still counts as lost: the game should hear of it.
+            if (!e.down && s_Focused)
+                s_FocusLost = true;
+            s_Focused = e.down;
+            break;
         }
     }
     Queue().clear();
@@ -105,4 +116,6 @@ void Input::Reset()
     std::fill(std::begin(s_KeyHeld), std::end(s_KeyHeld), false);
     std::fill(std::begin(s_KeyUp), std::end(s_KeyUp), false);
     s_Text.clear();
+    s_Focused = true;
+    s_FocusLost = false;
 }

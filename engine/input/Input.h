@@ -26,6 +26,8 @@ enum class KeyCode
     F1,
     F2,
     F3,
+    F11,
+    Back, // the back key of phones and remotes
     Count,
 };
 
@@ -52,12 +54,17 @@ public:
     static bool GetKeyUp(KeyCode _Key) { return s_KeyUp[Index(_Key)]; }
     // Text typed this frame (UTF-8).
     static const std::string& inputString() { return s_Text; }
+    // Whether the window has the user's attention (keyboard focus, in the foreground). True without a
+    // window. focusLost() is true on the frame it went away.
+    static bool hasFocus() { return s_Focused; }
+    static bool focusLost() { return s_FocusLost; }
 
     static void QueuePointerDown(Vector2 _Position);
     static void QueuePointerMove(Vector2 _Position);
     static void QueuePointerUp(Vector2 _Position);
     static void QueueKey(KeyCode _Key, bool _Down);
     static void QueueText(const std::string& _Utf8);
+    static void QueueFocus(bool _Focused);
     // The event system hands a press to the interface. Only on the frame the press goes down: later
     // it changes nothing, so that a press is never taken from the joystick halfway.
     static void MarkPointerPressOnInterface();
@@ -74,6 +81,7 @@ private:
     static Vector2 s_PointerPosition;
     static bool s_KeyDown[KeyCount], s_KeyHeld[KeyCount], s_KeyUp[KeyCount];
     static std::string s_Text;
+    static bool s_Focused, s_FocusLost;
 };
 
 // Applies the queued input at the start of each frame.

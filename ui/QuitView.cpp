@@ -1,0 +1,3 @@
+#include "ui/QuitView.h"
+
+void QuitView::OnQuitButton() { Application::Quit(); }
