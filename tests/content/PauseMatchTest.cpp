@@ -189,4 +189,23 @@ TEST_F(PauseMatchTest, APauseFreezesTheMatchAndResumesWhereItStopped)
         EXPECT_EQ(Random::NextUInt(), referenceDraw) << "the pause drew random numbers";
     }
 }
+TEST_F(PauseMatchTest, QuitToMenuLeavesThePausedMatchForAFreshMenu)
+{
+    Run run;
+    HeadlessDriver& driver = *run.driver;
+    Steer(driver, 60);
+    Press(driver, KeyCode::Escape);
+    driver.Step(30);
+    const Transform* button = PauseView::Instance()->transform().Find("QuitToMenuButton");
+    ASSERT_NE(button, nullptr);
+    driver.Tap(RectTransform::Of(button->gameObject())->GetScreenRect().center());
+    EXPECT_FALSE(Time::paused());
+    // Only a fresh game scene goes back to the main menu from a match.
+    EXPECT_EQ(FSMManager::Instance()->CurrentPhase(), GamePhase::MAIN_MENU);
+    ASSERT_NE(PauseView::Instance(), nullptr);
+    EXPECT_FALSE(PauseView::Instance()->IsPaused());
+    const float time = Time::time();
+    driver.Step(10);
+    EXPECT_GT(Time::time(), time) << "the menu runs";
+}
 } // namespace
