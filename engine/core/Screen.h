@@ -12,7 +12,15 @@ public:
         s_Height = _Height;
     }
 
+    // Desktop fullscreen (the whole display, no mode change) or a window. The window switches to what is
+    // asked here at its next event pump, and F11 and Alt+Return come through here too, so fullScreen()
+    // always says what the window shows or is about to show; a settings entry calls SetFullScreen and
+    // reads fullScreen() to remember the choice. Headless runs only keep the value.
+    static bool fullScreen() { return s_FullScreen; }
+    static void SetFullScreen(bool _FullScreen) { s_FullScreen = _FullScreen; }
+
 private:
+    static inline bool s_FullScreen = false;
     static inline int s_Width = 540;
     static inline int s_Height = 960;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GameWindow.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/gl/DesktopManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -50,6 +51,8 @@ KeyCode ToKeyCode(SDL_Scancode _Code)
     case SDL_SCANCODE_F1: return KeyCode::F1;
     case SDL_SCANCODE_F2: return KeyCode::F2;
     case SDL_SCANCODE_F3: return KeyCode::F3;
+    case SDL_SCANCODE_F11: return KeyCode::F11;
+    case SDL_SCANCODE_AC_BACK: return KeyCode::Back;
     default: return KeyCode::None;
     }
 }
@@ -93,9 +96,8 @@ bool GameWindow::Open(const WindowSettings& _Settings)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (_Settings.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Opened as a window and switched below, so that the same path serves a bare X server too.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     const int width = std::max(_Settings.width, 64);
     const int height = std::max(_Settings.height, 64);
     m_Window = SDL_CreateWindow(_Settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -106,7 +108,7 @@ bool GameWindow::Open(const WindowSettings& _Settings)
         Close();
         return false;
     }
-    m_Fullscreen = _Settings.fullscreen;
+    m_Fullscreen = false;
     m_Context = SDL_GL_CreateContext(m_Window);
     if (!m_Context)
     {
@@ -139,6 +141,8 @@ bool GameWindow::Open(const WindowSettings& _Settings)
         return false;
     }
     SDL_StartTextInput();
+    Screen::SetFullScreen(false);
+    SetFullscreen(_Settings.fullscreen);
     UpdateDrawableSize();
     m_LastPresent = NowSeconds();
     m_NextDeadline = m_LastPresent;
@@ -240,6 +244,9 @@ bool GameWindow::PumpEvents()
         else
             HandleEvent(event);
     }
+    // The keys above or the game's settings may have asked for the other mode.
+    if (Screen::fullScreen() != m_Fullscreen)
+        SetFullscreen(Screen::fullScreen());
     return open;
 }
 
@@ -253,8 +260,19 @@ void GameWindow::HandleEvent(const SDL_Event& _Event)
         if (_Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || _Event.window.event == SDL_WINDOWEVENT_RESIZED)
             UpdateDrawableSize();
         else if (_Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        {
             ReleaseHeld();
+            Input::QueueFocus(false);
+        }
+        else if (_Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            Input::QueueFocus(true);
         break;
+    // A phone sends the game to the background without a focus change first.
+    case SDL_APP_WILLENTERBACKGROUND:
+        ReleaseHeld();
+        Input::QueueFocus(false);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND: Input::QueueFocus(true); break;
     case SDL_MOUSEBUTTONDOWN:
         if (_Event.button.which == SDL_TOUCH_MOUSEID || _Event.button.button != SDL_BUTTON_LEFT)
             break;
@@ -305,10 +323,18 @@ void GameWindow::HandleEvent(const SDL_Event& _Event)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     {
-        const KeyCode key = ToKeyCode(_Event.key.keysym.scancode);
+        const bool down = _Event.type == SDL_KEYDOWN;
+        // Alt+Return is the window's, not a Return for the game's fields.
+        const bool alt = (_Event.key.keysym.mod & KMOD_ALT) != 0;
+        const SDL_Scancode code = _Event.key.keysym.scancode;
+        const bool altReturn = alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER);
+        if (down && !_Event.key.repeat && (code == SDL_SCANCODE_F11 || altReturn))
+            Screen::SetFullScreen(!Screen::fullScreen());
+        if (altReturn)
+            break;
+        const KeyCode key = ToKeyCode(code);
         if (key == KeyCode::None)
             break;
-        const bool down = _Event.type == SDL_KEYDOWN;
         if (down && _Event.key.repeat)
         {
             // A repeat reads as a fresh press of a key that stays held.
@@ -363,14 +389,44 @@ void GameWindow::ReleaseHeld()
 void GameWindow::SetFullscreen(bool _Fullscreen)
 {
     if (!m_Window || _Fullscreen == m_Fullscreen)
+    {
+        Screen::SetFullScreen(m_Fullscreen);
         return;
-    if (SDL_SetWindowFullscreen(m_Window, _Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    }
+    if (!ApplyFullscreen(_Fullscreen))
     {
         Log::Error(std::string("Window: could not switch fullscreen: ") + SDL_GetError());
+        Screen::SetFullScreen(m_Fullscreen);
         return;
     }
     m_Fullscreen = _Fullscreen;
+    Screen::SetFullScreen(m_Fullscreen);
     UpdateDrawableSize();
+}
+
+bool GameWindow::ApplyFullscreen(bool _Fullscreen)
+{
+    if (!_Fullscreen && m_CoversDisplayItself)
+    {
+        m_CoversDisplayItself = false;
+        SDL_SetWindowBordered(m_Window, SDL_TRUE);
+        SDL_SetWindowSize(m_Window, m_WindowedWidth, m_WindowedHeight);
+        SDL_SetWindowPosition(m_Window, m_WindowedX, m_WindowedY);
+        return true;
+    }
+    if (!_Fullscreen || DesktopHonoursFullscreen(m_Window))
+        return SDL_SetWindowFullscreen(m_Window, _Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(m_Window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+        return false;
+    SDL_GetWindowPosition(m_Window, &m_WindowedX, &m_WindowedY);
+    SDL_GetWindowSize(m_Window, &m_WindowedWidth, &m_WindowedHeight);
+    SDL_SetWindowBordered(m_Window, SDL_FALSE);
+    SDL_SetWindowPosition(m_Window, bounds.x, bounds.y);
+    SDL_SetWindowSize(m_Window, bounds.w, bounds.h);
+    m_CoversDisplayItself = true;
+    return true;
 }
 
 float GameWindow::Present()

@@ -37,6 +37,8 @@ public:
     // (vsync off, or a faster display). Returns the seconds since the previous call.
     float Present();
 
+    // Desktop fullscreen: the whole display at its own mode. Under a bare X server, where nobody would act
+    // on the request, the window covers the display itself, without borders.
     void SetFullscreen(bool _Fullscreen);
     bool fullscreen() const { return m_Fullscreen; }
     bool vsync() const { return m_Vsync; }
@@ -57,6 +59,7 @@ private:
     void PointerMoveAt(float _X, float _Y);
     void PointerUpAt(float _X, float _Y);
     bool InitOverlay();
+    bool ApplyFullscreen(bool _Fullscreen);
 
     SDL_Window* m_Window = nullptr;
     void* m_Context = nullptr; // SDL_GLContext
@@ -64,6 +67,8 @@ private:
     bool m_SdlStarted = false;
     bool m_OverlayStarted = false;
     bool m_Fullscreen = false;
+    bool m_CoversDisplayItself = false; // fullscreen made by hand, no manager to ask
+    int m_WindowedX = 0, m_WindowedY = 0, m_WindowedWidth = 0, m_WindowedHeight = 0;
     bool m_Vsync = false;
     int m_RefreshRate = 0; // Hz, 0 when the display does not say
     int m_SwapInterval = 0;
