@@ -162,16 +162,21 @@ TEST_F(PauseMatchTest, APauseFreezesTheMatchAndResumesWhereItStopped)
         HeadlessDriver& driver = *run.driver;
         Steer(driver, c_Before);
         ASSERT_EQ(FSMManager::Instance()->CurrentPhase(), GamePhase::GAME);
-        // The frame that pauses still runs its game time; the match stands still from the next one.
+        // The frame that pauses still runs its game time. The first frame without time may still settle
+        // what follows other objects a frame late (the titan's eyes find where the user now stands);
+        // from then on nothing moves.
         way.pause(driver);
         PauseView* view = PauseView::Instance();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->IsPaused());
+        const float timeAtPause = Time::time();
+        const float alphaAtStart = view->m_Group->alpha();
+        driver.Step();
+        EXPECT_EQ(Time::time(), timeAtPause);
         const std::vector<float> frozen = MatchState(driver.world());
 
         // While paused the keys stay held and the interface runs on: the screen fades in.
-        const float alphaAtStart = view->m_Group->alpha();
-        driver.Step(c_Paused);
+        driver.Step(c_Paused - 1);
         EXPECT_TRUE(SameState(frozen, MatchState(driver.world()))) << "the match moved while paused";
         EXPECT_LT(alphaAtStart, 1.0f);
         EXPECT_EQ(view->m_Group->alpha(), 1.0f) << "the pause screen fades in on interface time";
