@@ -96,6 +96,12 @@ bool Player::ReleasedThisFrame()
 
 void Player::Update()
 {
+    // A press while the match is paused belongs to the pause screen, not to the first step after it.
+    if (Time::paused())
+    {
+        m_PendingRelease = false;
+        return;
+    }
     if (m_LastStepFrame != Time::frameCount() && ReleasedThisFrame())
         m_PendingRelease = true;
 }

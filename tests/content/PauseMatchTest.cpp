@@ -175,8 +175,10 @@ TEST_F(PauseMatchTest, APauseFreezesTheMatchAndResumesWhereItStopped)
         EXPECT_EQ(Time::time(), timeAtPause);
         const std::vector<float> frozen = MatchState(driver.world());
 
-        // While paused the keys stay held and the interface runs on: the screen fades in.
-        driver.Step(c_Paused - 1);
+        // While paused the keys stay held and the interface runs on: the screen fades in. A jump pressed
+        // now is not kept for the resume.
+        Press(driver, KeyCode::Space);
+        driver.Step(c_Paused - 2);
         EXPECT_TRUE(SameState(frozen, MatchState(driver.world()))) << "the match moved while paused";
         EXPECT_LT(alphaAtStart, 1.0f);
         EXPECT_EQ(view->m_Group->alpha(), 1.0f) << "the pause screen fades in on interface time";
