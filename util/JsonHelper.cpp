@@ -1,5 +1,6 @@
 #include "util/JsonHelper.h"
 
+#include "engine/assets/JsonFile.h"
 #include "engine/core/Log.h"
 
 #include <filesystem>
@@ -17,15 +18,11 @@ std::string JsonHelper::Dump(const nlohmann::json& _Json) { return _Json.dump(c_
 
 std::optional<nlohmann::json> JsonHelper::Parse(const std::string& _Text, const std::string& _Source)
 {
-    try
-    {
-        return nlohmann::json::parse(_Text);
-    }
-    catch (const nlohmann::json::parse_error& _Error)
-    {
-        LogError(_Source, std::string("is not valid JSON: ") + _Error.what());
-        return std::nullopt;
-    }
+    std::string error;
+    std::optional<nlohmann::json> json = ParseJsonText(_Text, error);
+    if (!json)
+        LogError(_Source, "is not valid JSON: " + error);
+    return json;
 }
 
 bool JsonHelper::ReadText(const std::string& _Path, std::string& _Text)
@@ -33,6 +30,11 @@ bool JsonHelper::ReadText(const std::string& _Path, std::string& _Text)
     std::error_code error;
     if (!std::filesystem::exists(_Path, error))
         return false;
+    if (std::filesystem::is_directory(_Path, error))
+    {
+        LogError(FileSource(_Path), "is a folder, not a file");
+        return false;
+    }
     std::ifstream file(_Path, std::ios::binary);
     if (!file)
     {

@@ -1,11 +1,16 @@
 #include "util/PseudoPool.h"
 
+#include "engine/assets/JsonFile.h"
+#include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <system_error>
 
 namespace CustomPackages
 {
@@ -68,35 +73,40 @@ int PseudoPool::Utf16Length(std::string_view _Utf8)
 bool PseudoPool::LoadFromFile(const std::string& _Path, PseudoPool& _Pool)
 {
     _Pool._strings.clear();
-    std::ifstream file(_Path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(_Path, ec))
+    {
+        Log::Error("Name pool \"" + _Path + "\": is a folder, not a file");
+        return false;
+    }
+    std::ifstream file(_Path, std::ios::binary);
     if (!file)
     {
         Log::Error("Name pool \"" + _Path + "\": cannot open the file");
         return false;
     }
-    nlohmann::json root;
-    try
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string error;
+    const std::optional<nlohmann::json> root = ParseJsonText(text.str(), error);
+    if (!root)
     {
-        root = nlohmann::json::parse(file);
-    }
-    catch (const nlohmann::json::parse_error& _Error)
-    {
-        Log::Error("Name pool \"" + _Path + "\": not valid JSON: " + _Error.what());
+        Log::Error("Name pool \"" + _Path + "\": not valid JSON: " + error);
         return false;
     }
-    if (!root.is_object() || !root.contains("_strings") || !root["_strings"].is_array())
+    if (!root->is_object() || !root->contains("_strings") || !(*root)["_strings"].is_array())
     {
         Log::Error("Name pool \"" + _Path + "\": expected an object with a \"_strings\" array");
         return false;
     }
     bool clean = true;
-    const nlohmann::json& strings = root["_strings"];
+    const nlohmann::json& strings = (*root)["_strings"];
     for (size_t i = 0; i < strings.size(); ++i)
     {
         if (!strings[i].is_string())
         {
             Log::Error("Name pool \"" + _Path + "\": _strings[" + std::to_string(i) +
-                       "] is not a string: " + strings[i].dump());
+                       "] is not a string: " + JsonDetail::Describe(strings[i]));
             clean = false;
             continue;
         }

@@ -1,6 +1,8 @@
 #include "engine/assets/JsonRecord.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 
@@ -12,13 +14,23 @@ namespace
 {
 constexpr size_t c_MaxDescribed = 80;
 
+// A number a float can hold: beyond its range the conversion is undefined, and the value is no
+// tuning anyone meant.
+bool FitsFloat(const json& _Json)
+{
+    if (!_Json.is_number_float())
+        return _Json.is_number();
+    const double value = _Json.get<double>();
+    return std::isfinite(value) && std::fabs(value) <= static_cast<double>(FLT_MAX);
+}
+
 bool ReadNumbers(const json& _Json, float* _Out, size_t _Count)
 {
     if (!_Json.is_array() || _Json.size() != _Count)
         return false;
     for (size_t i = 0; i < _Count; ++i)
     {
-        if (!_Json[i].is_number())
+        if (!FitsFloat(_Json[i]))
             return false;
         _Out[i] = _Json[i].get<float>();
     }
@@ -74,6 +86,11 @@ bool ReadLeaf(const json& _Json, float& _Out, std::string& _Error)
     if (!_Json.is_number())
     {
         _Error = "expected a number, got " + Describe(_Json);
+        return false;
+    }
+    if (!FitsFloat(_Json))
+    {
+        _Error = "number out of range: " + Describe(_Json);
         return false;
     }
     _Out = _Json.get<float>();

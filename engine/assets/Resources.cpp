@@ -23,8 +23,12 @@ std::vector<fs::path> Resources::ListFolder(const std::string& _Folder)
     std::vector<fs::path> paths;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     {
-        if (it->path().extension() == ".json" && it->is_regular_file(ec))
+        if (it->path().extension() != ".json")
+            continue;
+        if (it->is_regular_file(ec))
             paths.push_back(it->path());
+        else if (it->is_directory(ec))
+            Log::Error("Resources: skipped " + it->path().string() + ": is a folder, not a file");
     }
     if (ec)
     {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ TEST(JsonHelperTest, DamagedFilesLoadEmptyWithAnErrorNamingTheFile)
         {"truncated.json", R"({"label": "x", )"},
         {"wrongtype.json", R"({"label": 5})"},
         {"notwrapped.json", R"([{"label": "x"}])"},
+        {"overflow.json", R"({"label": "x", "points": 1e400})"},
     };
     for (const Case& c : cases)
     {
@@ -90,6 +92,17 @@ TEST(JsonHelperTest, DamagedFilesLoadEmptyWithAnErrorNamingTheFile)
             EXPECT_FALSE(JsonHelper::Load<Score>(path).has_value());
         EXPECT_TRUE(LoggedErrorMentioning(log, path));
     }
+}
+
+TEST(JsonHelperTest, AFolderInPlaceOfTheFileLoadsEmptyWithAnErrorSayingSo)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "score.json");
+    LogCapture log;
+    EXPECT_FALSE(JsonHelper::Load<Score>(dir.File("score.json")).has_value());
+    EXPECT_TRUE(JsonHelper::LoadArray<Score>(dir.File("score.json")).empty());
+    EXPECT_TRUE(LoggedErrorMentioning(log, "is a folder"));
+    EXPECT_FALSE(LoggedErrorMentioning(log, "not valid JSON"));
 }
 
 TEST(JsonHelperTest, SaveToAnUnwritablePathLogsAndAnswersFalse)

@@ -1,3 +1,4 @@
+#include "tests/support/LogLines.h"
 #include "tests/support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -9,6 +10,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -162,6 +164,7 @@ TEST(PseudoPoolTest, BadPoolFilesAreLoggedWithTheFileAndTheEntry)
         {"broken.json", R"({"_strings": ["Ana", )", {}, "not valid JSON"},
         {"shape.json", R"({"names": ["Ana"]})", {}, "\"_strings\" array"},
         {"entry.json", R"({"_strings": ["Ana", 42, "Bo"]})", {"Ana", "Bo"}, "_strings[1] is not a string: 42"},
+        {"overflow.json", R"({"_strings": ["Ana", 1e400]})", {}, "number overflow parsing '1e400' at line 1"},
     };
     for (const Case& c : cases)
     {
@@ -176,6 +179,17 @@ TEST(PseudoPoolTest, BadPoolFilesAreLoggedWithTheFileAndTheEntry)
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
     }
+}
+
+TEST(PseudoPoolTest, AFolderInPlaceOfThePoolFileIsSaidToBeOne)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "pool.json");
+    PseudoPool pool = Pool({"stale"});
+    LogCapture log;
+    EXPECT_FALSE(PseudoPool::LoadFromFile(dir.File("pool.json"), pool));
+    EXPECT_TRUE(pool._strings.empty());
+    EXPECT_EQ(CountLines(log, LogLevel::Error, {dir.File("pool.json"), "is a folder"}), 1);
 }
 
 TEST(PseudoPoolTest, TheShippedNamePoolIsCleanUniqueAndShort)

@@ -91,3 +91,15 @@ TEST(ResourcesTest, LoadReadsOneAssetByPath)
     EXPECT_FALSE(Resources::Load<ItemRecord>("ShopItems/Absent").has_value());
     EXPECT_EQ(CountLines(log, LogLevel::Error, {"ShopItems/Absent.json", "no such file"}), 1);
 }
+
+TEST(ResourcesTest, AFolderInPlaceOfAnAssetIsSaidToBeOneAndTheOthersLoad)
+{
+    TempAssets assets;
+    assets.Write("resources/ShopItems/A.json", Item(1, 100, "Pink"));
+    std::filesystem::create_directories(assets.path() / "resources" / "ShopItems" / "B.json");
+    LogCapture log;
+    EXPECT_EQ(Names(Resources::LoadAll<ItemRecord>("ShopItems")), (std::vector<std::string>{"A"}));
+    EXPECT_FALSE(Resources::Load<ItemRecord>("ShopItems/B").has_value());
+    EXPECT_EQ(CountLines(log, LogLevel::Error, {"ShopItems/B.json", "is a folder"}), 2);
+    EXPECT_EQ(CountLines(log, LogLevel::Error, {"parse error"}), 0);
+}

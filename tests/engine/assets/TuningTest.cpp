@@ -49,6 +49,7 @@ TEST(TuningTest, ProblemsNameTheFileTheFieldAndTheValue)
         LogLevel level;
         std::vector<std::string> pieces;  // besides the file's path
     };
+    const std::string deep = "{\"m_Waves\": " + std::string(100, '[') + std::string(100, ']') + "}";
     const Case cases[] = {
         {"wrong type", R"({"m_AttackInterval": "soon", "m_RockCount": 5, "m_Spawn": [0,0,0], "m_Waves": []})", false,
          LogLevel::Error, {"m_AttackInterval", "\"soon\""}},
@@ -57,6 +58,14 @@ TEST(TuningTest, ProblemsNameTheFileTheFieldAndTheValue)
          false, LogLevel::Error, {"m_Waves[0].m_Count", "1.5"}},
         {"syntax", "{\"m_RockCount\": 5,,}", false, LogLevel::Error, {"parse error"}},
         {"missing file", nullptr, false, LogLevel::Error, {"no such file"}},
+        {"number beyond a double", "{\"m_RockCount\": 5,\n \"m_AttackInterval\": 1e400}", false, LogLevel::Error,
+         {"number overflow", "1e400", "line 2", "m_AttackInterval"}},
+        {"number beyond a float", R"({"m_AttackInterval": 1e300, "m_RockCount": 5, "m_Spawn": [0,0,0], "m_Waves": []})",
+         false, LogLevel::Error, {"m_AttackInterval", "out of range", "1e+300"}},
+        {"vector beyond a float", R"({"m_AttackInterval": 1, "m_RockCount": 5, "m_Spawn": [0,-1e39,0], "m_Waves": []})",
+         false, LogLevel::Error, {"m_Spawn", "-1e+39"}},
+        {"nested too deep", deep.c_str(),
+         false, LogLevel::Error, {"nested deeper", "m_Waves"}},
         {"unknown field", R"({"m_AttackInterval": 1, "m_RockCount": 5, "m_Spawn": [0,0,0], "m_Waves": [],
                              "m_RockCuont": 9})",
          true, LogLevel::Warning, {"unknown field m_RockCuont"}},
@@ -105,4 +114,16 @@ TEST(AssetsTest, WithoutTheEnvironmentRootFindsTheGameData)
     EXPECT_EQ(root.filename(), "assets");
     EXPECT_TRUE(std::filesystem::is_directory(root / "resources") || std::filesystem::is_directory(root / "tuning"))
         << root;
+}
+
+TEST(TuningTest, AFolderInPlaceOfTheFileIsSaidToBeOne)
+{
+    TempAssets assets;
+    std::filesystem::create_directories(assets.path() / "tuning" / "titan.json");
+    LogCapture log;
+    TitanTuning tuning;
+    EXPECT_FALSE(Tuning::Load("titan.json", tuning));
+    EXPECT_EQ(CountLines(log, LogLevel::Error, {Tuning::Path("titan.json").string(), "is a folder"}), 1);
+    EXPECT_EQ(CountLines(log, LogLevel::Error, {"parse error"}), 0);
+    EXPECT_FLOAT_EQ(tuning.m_AttackInterval, 4.0f);
 }
