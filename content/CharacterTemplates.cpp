@@ -160,7 +160,8 @@ void CharacterTuning::Validate(const std::string& _File)
                    std::to_string(m_JumpCurve.keys().size()) + " keys", "the built-in curve");
         m_JumpCurve = d.m_JumpCurve;
     }
-    check.Range("m_Mass", m_Mass, d.m_Mass, 0.0f, 1000.0f, false);
+    // A body far lighter than a person is knocked out of the arena by a touch and flies for ever.
+    check.Range("m_Mass", m_Mass, d.m_Mass, 1.0f, 1000.0f);
     check.Range("m_CapsuleRadius", m_CapsuleRadius, d.m_CapsuleRadius, 0.1f, 2.0f);
     check.Range("m_CapsuleHeight", m_CapsuleHeight, d.m_CapsuleHeight, 0.5f, 5.0f);
     check.Range("m_JoystickMode", m_JoystickMode, d.m_JoystickMode, 0, 1);

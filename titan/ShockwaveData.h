@@ -38,13 +38,16 @@ struct ShockwaveData
         CurveField(_V, "m_EndCurve", m_EndCurve);
     }
 
-    // What would break the wave maths (a zero span, a wave that never ends, an empty profile), one
-    // message per problem naming the field and its value. Empty when the data can be played.
+    // What would break the wave maths (a zero span, a wave that never ends, an empty profile), or is
+    // outside any sane range (every number has one; curve keys lie in [0, 1]), one message per problem
+    // naming the field and its value. Empty when the data can be played.
     std::vector<std::string> Validate() const;
 
     // Reads resources/ShockwaveData/<_Name>.json. Null, with every problem logged (file, field, value),
     // when the file is missing, does not parse or holds data that Validate refuses.
     static std::shared_ptr<const ShockwaveData> Load(const std::string& _Name);
+    // The same, read once a run and shared by every level, scene and panel that asks for it.
+    static std::shared_ptr<const ShockwaveData> Shared(const std::string& _Name);
 
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,26 @@ TEST(ShockwaveData, ValidateNamesTheFieldAndValue)
          "m_EndRange: y (12.0) must be greater than x (12.0)"},
         {"no profile", [](ShockwaveData& _D) { _D.m_StartCurve = AnimationCurve(); },
          "m_StartCurve: needs at least one key"},
+        {"endless speed", [](ShockwaveData& _D) { _D.m_Speed = INFINITY; }, "m_Speed: must be a finite number, got inf"},
+        {"huge speed", [](ShockwaveData& _D) { _D.m_Speed = 1e38f; }, "m_Speed: must be at most 200, got 1e+38"},
+        {"huge ring", [](ShockwaveData& _D) { _D.m_Radius = 1e38f; }, "m_Radius: must be at most 50, got 1e+38"},
+        {"huge zone", [](ShockwaveData& _D) { _D.m_AOERadius = NAN; }, "m_AOERadius: must be a finite number, got nan"},
+        {"towering crest", [](ShockwaveData& _D) { _D.m_HeightRange.y = 1e38f; },
+         "m_HeightRange.y: must be at most 20, got 1e+38"},
+        {"sunken crest", [](ShockwaveData& _D) { _D.m_HeightRange.y = -1.0f; },
+         "m_HeightRange.y: must be above 0, got -1.0"},
+        {"endless reach", [](ShockwaveData& _D) { _D.m_EndRange = {10.0f, 1e30f}; },
+         "m_EndRange.y: must be at most 500, got 1e+30"},
+        {"key after the end", [](ShockwaveData& _D) { _D.m_StartCurve = AnimationCurve::Linear(0, 0, 1.5f, 1); },
+         "m_StartCurve[1].time: must be at most 1, got 1.5"},
+        {"key below the floor", [](ShockwaveData& _D) { _D.m_EndCurve = AnimationCurve::Linear(0, -0.5f, 1, 1); },
+         "m_EndCurve[0].value: must be 0 or above, got -0.5"},
+        {"steep tangent", [](ShockwaveData& _D) { _D.m_EndCurve = AnimationCurve({{0, 0, 0, 1e30f}, {1, 1, 0, 0}}); },
+         "m_EndCurve[0].outTangent: must be at most 100, got 1e+30"},
+        {"swing between keys", [](ShockwaveData& _D) { _D.m_EndCurve = AnimationCurve({{0, 0, 100, 100}, {1, 1, 100, 100}}); },
+         "m_EndCurve: must stay from -1 to 2, got "},
+        {"unread curve out of range", [](ShockwaveData& _D) { _D.m_HeightReductionCurve = AnimationCurve::Linear(-1, 1, 1, 0.5f); },
+         "m_HeightReductionCurve[0].time: must be 0 or above, got -1.0"},
     };
     EXPECT_TRUE(Playable().Validate().empty());
     for (const Case& c : cases)
@@ -120,7 +141,10 @@ TEST(ShockwaveData, ValidateNamesTheFieldAndValue)
         SCOPED_TRACE(c.what);
         ShockwaveData data = Playable();
         c.spoil(data);
-        EXPECT_EQ(data.Validate(), std::vector<std::string>{c.message});
+        // The whole message, or its start where the value found is the curve maths' own.
+        const std::vector<std::string> errors = data.Validate();
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0] + " / " + errors.back());
+        EXPECT_EQ(errors[0].substr(0, std::string(c.message).size()), c.message);
     }
 }
 
@@ -130,6 +154,11 @@ TEST(ShockwaveData, BrokenFilesAreRefusedWithTheFileAndTheReason)
     assets.Write("NotJson", "{ m_Speed: ");
     assets.Write("WrongType", R"({"m_Speed": "fast"})");
     assets.Write("Forgetful", R"({"m_Radius": 2.0})");
+    nlohmann::json huge = JsonRecord::Write(Playable());
+    huge["m_Speed"] = 1e38;
+    assets.Write("Huge", huge.dump());
+    assets.Write("Overflow", R"({"m_Radius": 2.0, "m_Speed": 1e400})");
+    std::filesystem::create_directories(fs::path(assets.PathOf("Folder")));
 
     struct Case
     {
@@ -141,6 +170,9 @@ TEST(ShockwaveData, BrokenFilesAreRefusedWithTheFileAndTheReason)
         {"NotJson", ""}, // the parser's message; the file name is what matters
         {"WrongType", "m_Speed: expected a number"},
         {"Forgetful", "m_Speed: must be above 0, got 0.0"},
+        {"Huge", "m_Speed: must be at most 200, got 1e+38"},
+        {"Overflow", "number overflow parsing '1e400' at line 1, column 30, in field m_Speed"},
+        {"Folder", "is a folder, not a file"},
     };
     for (const Case& c : cases)
     {
