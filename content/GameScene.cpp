@@ -73,7 +73,7 @@ void BuildMatch(World& _World, const GameSceneSettings& _Settings)
     match.m_PlayerPrefab = PlayerTemplate(characters);
     match.m_IAPrefab = IATemplate(characters);
     match.m_IACount = _Settings.botCount >= 0 ? _Settings.botCount : characters.m_BotCount;
-    LevelsTuning levels = LoadLevelsTuning();
+    LevelsTuning levels = LoadedLevelsTuning();
     levels.m_SpawnCount = std::max(levels.m_SpawnCount, match.m_IACount + 1);
     for (const Template& level : LevelTemplates(levels))
         match.m_Levels.push_back(WithTitan(level, TitanType::NORMAL));

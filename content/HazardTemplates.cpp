@@ -364,7 +364,7 @@ Template Own(const std::shared_ptr<Shared>& _Shared, const char* _Name,
 
 const std::shared_ptr<Shared>& DefaultShared()
 {
-    static const std::shared_ptr<Shared> shared = MakeShared(LoadTitanTuning());
+    static const std::shared_ptr<Shared> shared = MakeShared(LoadedTitanTuning());
     return shared;
 }
 

@@ -245,8 +245,8 @@ void BuildWavePanel(World& _World, Transform& _Canvas)
     panel.m_Size = {c_Size, c_Size * 0.75f};
     panel.m_CellSize = c_Size / static_cast<float>(c_Cells);
     panel.m_MeshFilter = panelObject.GetComponent<MeshFilter>();
-    panel.m_NormalData = ShockwaveData::Load("NormalShockwave");
-    panel.m_ChargedData = ShockwaveData::Load("ChargedShockwave");
+    panel.m_NormalData = ShockwaveData::Shared("NormalShockwave");
+    panel.m_ChargedData = ShockwaveData::Shared("ChargedShockwave");
     ShowcasePanelPulser& pulser = _World.CreateGameObject("WavePulser").AddComponent<ShowcasePanelPulser>();
     pulser.m_Panel = &panel;
     // A crest runs off the panel in about 0.6 s: a wave every 0.6 s keeps one on it.

@@ -350,8 +350,8 @@ void BuildWaveTiles(World& _World, const LevelLayout& _Layout, const LevelsTunin
                     LevelFloor& _Floor)
 {
     GameObject& waves = _World.CreateGameObject("Waves", &_Root);
-    const ShockwaveDataPtr normal = ShockwaveData::Load("NormalShockwave");
-    const ShockwaveDataPtr charged = ShockwaveData::Load("ChargedShockwave");
+    const ShockwaveDataPtr normal = ShockwaveData::Shared("NormalShockwave");
+    const ShockwaveDataPtr charged = ShockwaveData::Shared("ChargedShockwave");
     const MaterialPtr crest = Material::Create("Toon", _Tuning.m_WaveColor);
     for (const WaveRect& rect : _Layout.waveRects)
     {
@@ -430,6 +430,6 @@ Template ColossalLevelTemplate(const LevelsTuning& _Tuning)
     return MakeTemplate(ColossalLevelLayout(*tuning), tuning);
 }
 
-std::vector<Template> LevelTemplates() { return LevelTemplates(LoadLevelsTuning()); }
+std::vector<Template> LevelTemplates() { return LevelTemplates(LoadedLevelsTuning()); }
 
-Template ColossalLevelTemplate() { return ColossalLevelTemplate(LoadLevelsTuning()); }
+Template ColossalLevelTemplate() { return ColossalLevelTemplate(LoadedLevelsTuning()); }

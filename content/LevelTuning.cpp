@@ -154,3 +154,9 @@ LevelsTuning LoadLevelsTuning()
     tuning.Validate(Tuning::Path(c_LevelsTuningFile).string());
     return tuning;
 }
+
+const LevelsTuning& LoadedLevelsTuning()
+{
+    static const LevelsTuning tuning = LoadLevelsTuning();
+    return tuning;
+}

@@ -172,3 +172,5 @@ inline constexpr const char* c_LevelsTuningFile = "levels.json";
 
 // Reads and checks assets/tuning/levels.json; every problem is logged and the built-in value kept.
 LevelsTuning LoadLevelsTuning();
+// The same, read once a run: every scene build and template shares it, and its problems are logged once.
+const LevelsTuning& LoadedLevelsTuning();

@@ -115,8 +115,8 @@ void BuildWaveTiles(World& _World, float _WaveInterval)
 {
     _World.CreateGameObject("FSMManager").AddComponent<FSMManager>();
     BuildShockwaveManager(_World);
-    const ShockwaveDataPtr normal = ShockwaveData::Load("NormalShockwave");
-    const ShockwaveDataPtr charged = ShockwaveData::Load("ChargedShockwave");
+    const ShockwaveDataPtr normal = ShockwaveData::Shared("NormalShockwave");
+    const ShockwaveDataPtr charged = ShockwaveData::Shared("ChargedShockwave");
     const MaterialPtr crest = Material::Create("Toon", Color::FromBytes(250, 140, 85));
     const float half = c_ArenaRadius;
     for (int i = 0; i < 2; ++i)

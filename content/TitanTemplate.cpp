@@ -864,8 +864,7 @@ TitanPlacement TitanPlacementFor(TitanType _Type, const TitanTuning& _Tuning)
 
 TitanPlacement TitanPlacementFor(TitanType _Type)
 {
-    static const TitanTuning tuning = LoadTitanTuning();
-    return TitanPlacementFor(_Type, tuning);
+    return TitanPlacementFor(_Type, LoadedTitanTuning());
 }
 
 Template TitanTemplate(TitanType _Type, const TitanTuning& _Tuning)
@@ -877,7 +876,7 @@ Template TitanTemplate(TitanType _Type, const TitanTuning& _Tuning)
 
 Template TitanTemplate(TitanType _Type)
 {
-    static const TitanTuning tuning = LoadTitanTuning();
+    const TitanTuning& tuning = LoadedTitanTuning();
     static const Template normal = TitanTemplate(TitanType::NORMAL, tuning);
     static const Template colossal = TitanTemplate(TitanType::COLOSSAL, tuning);
     return _Type == TitanType::COLOSSAL ? colossal : normal;

@@ -194,3 +194,9 @@ TitanTuning LoadTitanTuning()
     tuning.Validate(Tuning::Path(c_TitanTuningFile).string());
     return tuning;
 }
+
+const TitanTuning& LoadedTitanTuning()
+{
+    static const TitanTuning tuning = LoadTitanTuning();
+    return tuning;
+}

@@ -245,3 +245,5 @@ inline constexpr const char* c_TitanTuningFile = "titan.json";
 
 // Reads and checks assets/tuning/titan.json; every problem is logged and the built-in value kept.
 TitanTuning LoadTitanTuning();
+// The same, read once a run: the titan's templates and the hazards share it, and its problems are logged once.
+const TitanTuning& LoadedTitanTuning();

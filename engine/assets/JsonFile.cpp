@@ -37,10 +37,11 @@ public:
     bool start_array(std::size_t _Size) { return Open(false) && m_Dom.start_array(_Size); }
     bool end_array() { return Close() && m_Dom.end_array(); }
 
-    bool parse_error(std::size_t _Position, const std::string& /*_LastToken*/, const nlohmann::detail::exception& _Error)
+    bool parse_error(std::size_t _Position, const std::string& _LastToken, const nlohmann::detail::exception& _Error)
     {
         m_Failed = true;
-        m_Position = _Position;
+        // The parser stands just past the token it refused; the log points at the token's start.
+        m_Position = _Position >= _LastToken.size() ? _Position - _LastToken.size() : 0;
         m_Message = _Error.what();
         // The library's parse errors carry their line and column; the others ("number overflow") do not.
         m_HasPlace = _Error.id >= 101 && _Error.id <= 199;

@@ -1,8 +1,15 @@
 #include "apps/ArenaSim.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +94,48 @@ TEST(ArenaSim, AMatchPastTheLimitIsReportedUnfinishedAndTheRunGoesOn)
         EXPECT_FALSE(r.finished);
         EXPECT_EQ(r.level, "Round") << "an unfinished match does not move the rotation";
     }
+}
+
+namespace
+{
+// A copy of the game's data with one text replaced in a file; false when the text is not there.
+bool ReplaceInCopy(const TempDir& _Copy, const std::string& _File, const std::string& _From, const std::string& _To)
+{
+    const std::filesystem::path path = _Copy.path() / _File;
+    std::string text = TempDir::Read(path);
+    const size_t at = text.find(_From);
+    if (at == std::string::npos)
+        return false;
+    text.replace(at, _From.size(), _To);
+    _Copy.Write(_File, text);
+    return true;
+}
+} // namespace
+
+TEST(ArenaSim, ABrokenTuningFileIsLoggedOnceARun)
+{
+    // In a child process of its own: the tuning is read once a process, so an earlier test must not
+    // have read it already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TempDir assets;
+            std::filesystem::copy(Assets::Root(), assets.path(), std::filesystem::copy_options::recursive);
+            const bool broken = ReplaceInCopy(assets, "tuning/levels.json", "\"m_TileDepth\": 0.9", "\"m_TileDepth\": 1e400") &&
+                                ReplaceInCopy(assets, "tuning/titan.json", "\"m_SmashDuration\": 0.35", "\"m_SmashDuration\": \"slow\"");
+            const ScopedEnv env("ARENA_ASSETS", assets.path().c_str());
+            LogCapture log;
+            SimOptions options;
+            options.matches = 2;
+            options.seed = 3;
+            ArenaSim sim(options);
+            const bool ran = sim.Run(nullptr);
+            std::fprintf(stderr, "broken %d ran %d matches %zu: levels %d, titan %d\n", broken, ran, sim.results().size(),
+                         CountLines(log, LogLevel::Error, {"levels.json", "m_TileDepth", "1e400"}),
+                         CountLines(log, LogLevel::Error, {"titan.json", "m_SmashDuration", "\"slow\""}));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "broken 1 ran 1 matches 2: levels 1, titan 1");
 }
 
 TEST(ArenaSim, BadArgumentsAreNamed)

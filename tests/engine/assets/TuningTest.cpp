@@ -59,7 +59,7 @@ TEST(TuningTest, ProblemsNameTheFileTheFieldAndTheValue)
         {"syntax", "{\"m_RockCount\": 5,,}", false, LogLevel::Error, {"parse error"}},
         {"missing file", nullptr, false, LogLevel::Error, {"no such file"}},
         {"number beyond a double", "{\"m_RockCount\": 5,\n \"m_AttackInterval\": 1e400}", false, LogLevel::Error,
-         {"number overflow", "1e400", "line 2", "m_AttackInterval"}},
+         {"number overflow parsing '1e400' at line 2, column 22, in field m_AttackInterval"}},
         {"number beyond a float", R"({"m_AttackInterval": 1e300, "m_RockCount": 5, "m_Spawn": [0,0,0], "m_Waves": []})",
          false, LogLevel::Error, {"m_AttackInterval", "out of range", "1e+300"}},
         {"vector beyond a float", R"({"m_AttackInterval": 1, "m_RockCount": 5, "m_Spawn": [0,-1e39,0], "m_Waves": []})",
