@@ -1,5 +1,6 @@
 #include "characters/CharacterInfo.h"
 
+#include "core/Constants.h"
 #include "core/IGameManager.h"
 #include "core/Readability.h"
 #include "core/SaveManager.h"
@@ -7,7 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 #include "util/RandomizePseudo.h"
+
+#include <memory>
 
 using CustomPackages::RandomizePseudo;
 
@@ -25,7 +29,8 @@ void CharacterInfo::Play()
     if (m_IsPlayer)
     {
         SaveManager* save = SaveManager::Instance();
-        m_CharacterName = save ? save->GetPlayerName() : std::string("Player");
+        m_CharacterName = save ? Utf8::Truncate(save->GetPlayerName(), Constants::c_MaxPlayerNameLength)
+                               : std::string("Player");
     }
     else
         ChooseBotName();
@@ -54,8 +59,14 @@ void CharacterInfo::ChooseBotName()
     do
         m_CharacterName = base + " " + std::to_string(++number);
     while (IsNameTaken(match));
+    // Said once for a pool: every bot of every match after it would say the same.
+    static std::weak_ptr<const CustomPackages::PseudoPool> warned;
+    const std::shared_ptr<const CustomPackages::PseudoPool> current = names ? names->m_DefaultPool : nullptr;
+    if (!warned.expired() && !warned.owner_before(current) && !current.owner_before(warned))
+        return;
+    warned = current;
     Log::Warning("CharacterInfo on \"" + gameObject().name() + "\": the name pool has no free name left after " +
-                 std::to_string(c_MaxNameDraws) + " draws; naming the bot \"" + m_CharacterName + "\"");
+                 std::to_string(c_MaxNameDraws) + " draws; naming the bot \"" + m_CharacterName + "\" (said once)");
 }
 
 bool CharacterInfo::IsNameTaken(const IGameManager* _Match) const

@@ -3,6 +3,7 @@
 #include "characters/Player.h"
 #include "characters/VisualJoystick.h"
 #include "content/CharacterTemplates.h"
+#include "core/Constants.h"
 #include "core/FSMManager.h"
 #include "engine/core/World.h"
 #include "content/InterfaceParts.h"
@@ -298,7 +299,7 @@ void BuildMainMenuView(World& _World, Transform& _Canvas)
     input.SetTargetGraphic(&fieldPlate);
     input.SetTextComponent(&fieldText);
     input.SetPlaceholder(&placeholder);
-    input.SetCharacterLimit(16);
+    input.SetCharacterLimit(Constants::c_MaxPlayerNameLength);
     input.SetCaretColor(c_FieldTextColor);
     view.m_PlayerNameField = &input;
 

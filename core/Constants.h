@@ -41,6 +41,10 @@ struct Constants
     static constexpr int c_WinCountToMedium = 3;
     static constexpr int c_WinCountToHard = 7;
 
+    // Characters of the user's name: the name field takes no more, and a longer name found in the saved
+    // progress is cut to it when read, so a damaged store cannot hand a label megabytes of text.
+    static constexpr int c_MaxPlayerNameLength = 16;
+
     // Resource folder of the shop items.
     static constexpr const char* c_ShopItemsPath = "ShopItems";
 };

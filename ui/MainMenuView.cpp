@@ -1,9 +1,11 @@
 #include "ui/MainMenuView.h"
 
 #include "core/AdsManager.h"
+#include "core/Constants.h"
 #include "core/FSMManager.h"
 #include "core/SaveManager.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Utf8.h"
 
 void MainMenuView::Awake()
 {
@@ -23,7 +25,7 @@ void MainMenuView::Awake()
     }
     field->onEndEdit.Add(this, &MainMenuView::OnNameChanged);
     if (m_SaveManager)
-        field->SetTextWithoutNotify(m_SaveManager->GetPlayerName());
+        field->SetTextWithoutNotify(Utf8::Truncate(m_SaveManager->GetPlayerName(), Constants::c_MaxPlayerNameLength));
 }
 
 void MainMenuView::OnDestroy()
@@ -36,8 +38,9 @@ void MainMenuView::OnDestroy()
 
 void MainMenuView::OnNameChanged(std::string _PlayerName)
 {
+    // The field keeps to the limit already; a name handed in any other way is cut the same.
     if (m_SaveManager)
-        m_SaveManager->SetPlayerName(_PlayerName);
+        m_SaveManager->SetPlayerName(Utf8::Truncate(_PlayerName, Constants::c_MaxPlayerNameLength));
 }
 
 void MainMenuView::OnPlayButton()

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,7 +36,13 @@ std::string PseudoPool::GetRandomString(int _minCharacterCount, int _maxCharacte
         if (Fits(*candidate, _minCharacterCount, _maxCharacterCount))
             return *candidate;
     }
-    Log::Warning("No string selection found with " + limits + " return empty");
+    // A pool where nothing fits answers the same to every later draw: the first one says so.
+    if (std::find(m_WarnedLimits.begin(), m_WarnedLimits.end(), std::make_pair(_minCharacterCount, _maxCharacterCount)) ==
+        m_WarnedLimits.end())
+    {
+        m_WarnedLimits.emplace_back(_minCharacterCount, _maxCharacterCount);
+        Log::Warning("No string selection found with " + limits + " return empty");
+    }
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace CustomPackages
@@ -22,7 +23,8 @@ public:
     }
 
     // A name drawn uniformly from those whose length is above _minCharacterCount and, unless
-    // _maxCharacterCount is -1, below it (both bounds exclusive); empty, with a warning, when none fits.
+    // _maxCharacterCount is -1, below it (both bounds exclusive); empty, with a warning, when none fits
+    // (once a pool for the same limits: a bot drawing again and again must not flood the log).
     std::string GetRandomString(int _minCharacterCount, int _maxCharacterCount) const;
 
     // The length test of GetRandomString, in UTF-16 code units.
@@ -34,5 +36,9 @@ public:
     // Reads {"_strings": ["...", ...]} into _Pool. Problems are logged with the file's name; the good
     // entries are kept and false is answered.
     static bool LoadFromFile(const std::string& _Path, PseudoPool& _Pool);
+
+private:
+    // The limits that found nothing and were warned about.
+    mutable std::vector<std::pair<int, int>> m_WarnedLimits;
 };
 } // namespace CustomPackages

@@ -1,9 +1,12 @@
 #include "tests/characters/MatchFixture.h"
 
 #include "core/ColorSet.h"
+#include "core/Constants.h"
 #include "core/Readability.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+
+#include <string>
 
 namespace
 {
@@ -51,6 +54,23 @@ TEST_F(CharacterInfoTest, AnEmptySavedNameStaysEmpty)
     TestPlayer& player = SpawnPlayer(Vector3::zero());
     StartMatch();
     EXPECT_EQ(player.GetCharacterName(), "");
+}
+
+TEST_F(CharacterInfoTest, AnOverlongSavedNameIsCutToTheNameFieldsLimit)
+{
+    // Megabytes of name in a damaged store would make every label and name test crawl.
+    const std::string bolt = "\xE2\x9A\xA1"; // three bytes, one character
+    std::string huge;
+    for (int i = 0; i < 100000; ++i)
+        huge += bolt;
+    save->SetPlayerName(huge);
+    TestPlayer& player = SpawnPlayer(Vector3::zero());
+    StartMatch();
+    std::string cut;
+    for (int i = 0; i < Constants::c_MaxPlayerNameLength; ++i)
+        cut += bolt;
+    EXPECT_EQ(player.GetCharacterName(), cut);
+    EXPECT_EQ(LabelText(player), cut);
 }
 
 TEST_F(CharacterInfoTest, LabelTurnsToFaceAwayFromTheCamera)

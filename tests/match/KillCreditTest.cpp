@@ -114,5 +114,5 @@ TEST_F(MatchManagerFixture, AnExhaustedNamePoolNumbersTheBotsInstead)
         names.push_back(character->GetCharacterName());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Ann 2", "Ann 3", "Zed"}));
-    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1) << "said once for the pool, not once a numbered bot";
 }

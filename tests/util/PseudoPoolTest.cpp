@@ -116,6 +116,23 @@ TEST(PseudoPoolTest, NothingFitsWithoutUpperLimitOrInAnEmptyPool)
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "No string selection found with min:1 max:-1 return empty"));
 }
 
+TEST(PseudoPoolTest, APoolWhereNothingFitsSaysSoOnceForTheSameLimits)
+{
+    const PseudoPool empty = Pool({});
+    const PseudoPool shortNames = Pool({"a", "bb"});
+    LogCapture log;
+    for (int draw = 0; draw < 390; ++draw)
+    {
+        EXPECT_EQ(empty.GetRandomString(1, -1), "");
+        EXPECT_EQ(shortNames.GetRandomString(5, -1), "");
+    }
+    EXPECT_EQ(shortNames.GetRandomString(1, 2), "") << "other limits are said once too";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "No string selection found with min:1 max:-1 return empty"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "No string selection found with min:5 max:-1 return empty"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "No string selection found with min:1 max:2 return empty"), 1);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 3);
+}
+
 TEST(PseudoPoolTest, TheOnlyNameThatFitsIsAlwaysTheAnswer)
 {
     const PseudoPool pool = Pool({"ab", "abcdef", "abc", "x", "abcdefgh"});
