@@ -123,22 +123,42 @@ bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Er
     for (int i = 1; i < _Argc; ++i)
     {
         const std::string arg = _Argv[i];
-        const auto value = [&](double _Min, double _Max, double& _Number) {
+        const auto text = [&]() -> const char* {
             if (i + 1 >= _Argc)
             {
                 _Error = arg + " needs a value";
+                return nullptr;
+            }
+            return _Argv[++i];
+        };
+        // Whole numbers only: "1.5 matches" is a slip, not a request for one match.
+        const auto whole = [&](long long _Min, long long _Max, long long& _Number) {
+            const char* given = text();
+            if (!given)
+                return false;
+            if (!ParseNumber(std::string(given), _Number) || _Number < _Min || _Number > _Max)
+            {
+                _Error = arg + ": expected a whole number from " + std::to_string(_Min) + " to " + std::to_string(_Max) +
+                         ", got \"" + given + "\"";
                 return false;
             }
-            const char* text = _Argv[++i];
-            if (!ParseNumber(std::string(text), _Number) || _Number < _Min || _Number > _Max)
+            return true;
+        };
+        // Finite only: NaN passes every comparison and would make the limit meaningless.
+        const auto real = [&](double _Min, double _Max, double& _Number) {
+            const char* given = text();
+            if (!given)
+                return false;
+            if (!ParseNumber(std::string(given), _Number) || _Number < _Min || _Number > _Max)
             {
                 std::ostringstream out;
-                out << arg << ": expected a number from " << _Min << " to " << _Max << ", got \"" << text << "\"";
+                out << arg << ": expected a number from " << _Min << " to " << _Max << ", got \"" << given << "\"";
                 _Error = out.str();
                 return false;
             }
             return true;
         };
+        long long count = 0;
         double number = 0.0;
         if (arg == "--help" || arg == "-h")
             _Out.help = true;
@@ -146,37 +166,41 @@ bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Er
             _Out.bench = true;
         else if (arg == "--matches")
         {
-            if (!value(1, 100000, number))
+            if (!whole(1, 100000, count))
                 return false;
-            _Out.matches = static_cast<int>(number);
+            _Out.matches = static_cast<int>(count);
         }
         else if (arg == "--seed")
         {
-            if (!value(0, 4294967295.0, number))
+            if (!whole(0, 4294967295LL, count))
                 return false;
-            _Out.seed = static_cast<uint32_t>(number);
+            _Out.seed = static_cast<uint32_t>(count);
         }
         else if (arg == "--bots")
         {
             // A level offers at most 64 spawn places.
-            if (!value(1, 63, number))
+            if (!whole(1, 63, count))
                 return false;
-            _Out.bots = static_cast<int>(number);
+            _Out.bots = static_cast<int>(count);
         }
         else if (arg == "--max-match-seconds")
         {
-            if (!value(1, 86400, number))
+            if (!real(1, 86400, number))
                 return false;
             _Out.maxMatchSeconds = static_cast<float>(number);
         }
         else if (arg == "--data-dir")
         {
-            if (i + 1 >= _Argc)
+            const char* given = text();
+            if (!given)
+                return false;
+            // Empty would quietly mean "a temporary folder", and the progress asked for would be lost.
+            if (given[0] == '\0')
             {
-                _Error = arg + " needs a folder";
+                _Error = "--data-dir needs a folder, got an empty one";
                 return false;
             }
-            _Out.dataDir = _Argv[++i];
+            _Out.dataDir = given;
         }
         else
         {

@@ -21,6 +21,9 @@ void PrintCosts(const char* _Label, FrameCosts& _Costs)
 
 int main(int _Argc, char** _Argv)
 {
+    // A line per match, out as soon as it is printed: a run that is killed, or read through a pipe,
+    // loses nothing it has reported.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     SimOptions options;
     std::string error;
     if (!ParseSimOptions(_Argc, _Argv, options, error))

@@ -1,6 +1,29 @@
 #include "apps/CommandLine.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+std::string CannotWriteFile(const std::string& _Path)
+{
+    namespace fs = std::filesystem;
+    const fs::path path(_Path);
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return "it is a folder";
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const fs::file_status status = fs::status(folder, ec);
+    if (ec)
+        return ec.message();
+    if (!fs::is_directory(status))
+        return std::strerror(ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return std::strerror(errno);
+    return {};
+}
 
 bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std::string& _Error)
 {
@@ -15,6 +38,17 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
                 return false;
             }
             _Value = _Argv[++i];
+            return true;
+        };
+        // A name that is empty (--data-dir '') would quietly mean "not given".
+        auto name = [&](std::string& _Value, const char* _What) {
+            if (!value(_Value))
+                return false;
+            if (_Value.empty())
+            {
+                _Error = arg + " needs " + _What + ", got an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -39,7 +73,7 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
         }
         else if (arg == "--data-dir")
         {
-            if (!value(_Out.dataDir))
+            if (!name(_Out.dataDir, "a folder"))
                 return false;
         }
         else if (arg == "--no-analytics")
@@ -54,13 +88,13 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
                 return false;
             if (!ParseNumber(v, _Out.seconds) || _Out.seconds <= 0.0f)
             {
-                _Error = "--seconds expects a positive number, got \"" + v + "\"";
+                _Error = "--seconds expects a positive finite number, got \"" + v + "\"";
                 return false;
             }
         }
         else if (arg == "--screenshot")
         {
-            if (!value(_Out.screenshot))
+            if (!name(_Out.screenshot, "a file name"))
                 return false;
         }
         else if (arg == "--frames")
@@ -83,7 +117,7 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
             _Out.shop = true;
         else if (arg == "--make-icons")
         {
-            if (!value(_Out.makeIcons))
+            if (!name(_Out.makeIcons, "a folder"))
                 return false;
         }
         else if (arg == "--make-tiles")
@@ -103,6 +137,20 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
     {
         _Error = "--start and --shop each pick the first phase; give one of them";
         return false;
+    }
+    if (_Out.headless && !_Out.screenshot.empty())
+    {
+        _Error = "--headless draws nothing, so --screenshot would write nothing; give one of them";
+        return false;
+    }
+    // Found out now rather than after the frames were rendered.
+    if (!_Out.screenshot.empty())
+    {
+        if (const std::string why = CannotWriteFile(_Out.screenshot); !why.empty())
+        {
+            _Error = "--screenshot: cannot write \"" + _Out.screenshot + "\": " + why;
+            return false;
+        }
     }
     // Both switches act on the match's scene: the boot scene would only hand over to it.
     if ((_Out.start || _Out.shop) && !sceneGiven)

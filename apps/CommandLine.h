@@ -1,8 +1,10 @@
 #pragma once
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 // Options shared by the game and the simulator.
 struct AppOptions
@@ -27,15 +29,30 @@ struct AppOptions
     bool help = false;
 };
 
-// Parses argv; on a bad option answers false and fills _Error with a line naming it.
+// Parses argv; on a bad option answers false and fills _Error with a line naming it. Options that
+// cannot work together, and a screenshot that could not be written, are refused here too.
 bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std::string& _Error);
 std::string AppHelpText(const std::string& _Program);
 
-// The whole text is a number of that type (no sign for unsigned types, no trailing characters).
+// The whole text is a number of that type (no sign for unsigned types, no trailing characters, so no
+// fraction for an integer type); a floating-point number must be finite ("nan" and "inf" are refused).
 template <class T>
 bool ParseNumber(const std::string& _Text, T& _Out)
 {
     const char* end = _Text.data() + _Text.size();
-    const auto result = std::from_chars(_Text.data(), end, _Out);
-    return result.ec == std::errc() && result.ptr == end;
+    T value{};
+    const auto result = std::from_chars(_Text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end)
+        return false;
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        if (!std::isfinite(value))
+            return false;
+    }
+    _Out = value;
+    return true;
 }
+
+// Why a file cannot be written at _Path, checked before any work starts: empty when its folder exists
+// and takes new files; otherwise the system's reason ("No such file or directory", "Permission denied").
+std::string CannotWriteFile(const std::string& _Path);

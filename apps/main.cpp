@@ -80,6 +80,8 @@ int RunMakeTiles(const AppOptions& _Options)
 
 int main(int _Argc, char** _Argv)
 {
+    // The phase lines come out as they happen, also through a pipe or into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     AppOptions options;
     std::string error;
     if (!ParseAppOptions(_Argc, _Argv, options, error))

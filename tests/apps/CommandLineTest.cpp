@@ -1,7 +1,9 @@
 #include "apps/CommandLine.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,5 +46,63 @@ TEST(CommandLineTest, TheDevelopmentSwitchesPickTheGameSceneUnlessToldOtherwise)
         EXPECT_EQ(options.start, c.start);
         EXPECT_EQ(options.shop, c.shop);
     }
+}
+
+TEST(CommandLineTest, OptionsThatCannotWorkAreRefusedBeforeAnyWork)
+{
+    TempDir dir;
+    const std::string missing = dir.File("no-such-folder/shot.png");
+    const std::string file = dir.Write("plain-file", "x").string();
+    const std::string underFile = file + "/shot.png";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::string error; // the whole message
+    };
+    const Case cases[] = {
+        {"seconds nan", {"--headless", "--seconds", "nan"}, "--seconds expects a positive finite number, got \"nan\""},
+        {"seconds inf", {"--headless", "--seconds", "inf"}, "--seconds expects a positive finite number, got \"inf\""},
+        {"seconds infinity", {"--seconds", "-infinity"}, "--seconds expects a positive finite number, got \"-infinity\""},
+        {"seconds beyond a float", {"--seconds", "1e39"}, "--seconds expects a positive finite number, got \"1e39\""},
+        {"fraction of frames", {"--frames", "1.5"}, "--frames expects a positive integer, got \"1.5\""},
+        {"fraction of a seed", {"--seed", "7.5"}, "--seed expects a non-negative integer, got \"7.5\""},
+        {"empty data folder", {"--data-dir", ""}, "--data-dir needs a folder, got an empty one"},
+        {"empty screenshot", {"--screenshot", ""}, "--screenshot needs a file name, got an empty one"},
+        {"empty icon folder", {"--make-icons", ""}, "--make-icons needs a folder, got an empty one"},
+        {"headless screenshot", {"--headless", "--screenshot", dir.File("shot.png")},
+         "--headless draws nothing, so --screenshot would write nothing; give one of them"},
+        {"screenshot in a missing folder", {"--screenshot", missing},
+         "--screenshot: cannot write \"" + missing + "\": No such file or directory"},
+        {"screenshot under a file", {"--screenshot", underFile},
+         "--screenshot: cannot write \"" + underFile + "\": Not a directory"},
+        {"screenshot onto a folder", {"--screenshot", dir.path().string()},
+         "--screenshot: cannot write \"" + dir.path().string() + "\": it is a folder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<const char*> argv{"shockwave-arena"};
+        for (const std::string& a : c.args)
+            argv.push_back(a.c_str());
+        AppOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseAppOptions(static_cast<int>(argv.size()), argv.data(), options, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(CommandLineTest, AScreenshotIntoAFolderThatExistsIsAccepted)
+{
+    TempDir dir;
+    const std::string shot = dir.File("shot.png");
+    const char* argv[] = {"shockwave-arena", "--screenshot", shot.c_str(), "--frames", "3", "--seconds", "2.5"};
+    AppOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseAppOptions(7, argv, options, error)) << error;
+    EXPECT_EQ(options.screenshot, shot);
+    EXPECT_EQ(options.frames, 3);
+    EXPECT_FLOAT_EQ(options.seconds, 2.5f);
+    EXPECT_FALSE(std::filesystem::exists(shot)) << "checking the folder writes nothing";
 }
 } // namespace
