@@ -11,6 +11,11 @@ endfunction()
 
 function(arena_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  # The fuzzing build compiles the game with clang, whose warnings differ from the compiler the game is
+  # held to: they are shown there but do not stop it.
+  if(ARENA_FUZZ)
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
 endfunction()
 
 # arena_library(<name> [DEPS targets...] [SYSTEM_DEPS targets...])
