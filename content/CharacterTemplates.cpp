@@ -152,6 +152,7 @@ void CharacterTuning::Validate(const std::string& _File)
     check.Range("m_IASpeed", m_IASpeed, d.m_IASpeed, 0.0f, 2000.0f, false);
     check.Range("m_JumpHeight", m_JumpHeight, d.m_JumpHeight, 0.0f, 10.0f, false);
     check.Range("m_JumpDuration", m_JumpDuration, d.m_JumpDuration, 0.0f, 5.0f, false);
+    check.Curve("m_JumpCurve", m_JumpCurve, d.m_JumpCurve);
     // A jump must start on the floor and reach its top: anything else teleports the character.
     if (m_JumpCurve.keys().empty() || std::abs(m_JumpCurve.Evaluate(0.0f)) > 1e-3f ||
         std::abs(m_JumpCurve.Evaluate(1.0f) - 1.0f) > 1e-3f)

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/AnimationCurve.h"
+
 #include <string>
 
 // Checks designer values after a tuning file is read. A value out of its range goes back to the
@@ -12,6 +14,9 @@ public:
     void Range(const std::string& _Field, float& _Value, float _BuiltIn, float _Min, float _Max,
                bool _MinIncluded = true) const;
     void Range(const std::string& _Field, int& _Value, int _BuiltIn, int _Min, int _Max) const;
+    // A curve over [0, 1]: keys with time and value from 0 to 1, tangents from -100 to 100, and no swing
+    // between keys beyond [-1, 2] (a steep tangent can reach infinity there). Else the built-in curve.
+    void Curve(const std::string& _Field, AnimationCurve& _Value, const AnimationCurve& _BuiltIn) const;
     // Any other rule that failed: "<file>: <field>: expected <expected>, got <found>; keeping <kept>".
     void Fail(const std::string& _Field, const std::string& _Expected, const std::string& _Found,
               const std::string& _Kept) const;
