@@ -8,6 +8,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A record of the kind the helpers save: numbers of both kinds, a list. Named, not anonymous, so that
+// its unused writer is not a warning.
+namespace FuzzRecords
+{
+struct Score
+{
+    std::string label;
+    int points = 0;
+    std::vector<float> splits;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Score, label, points, splits)
+} // namespace FuzzRecords
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _Data, size_t _Size)
 {
@@ -31,5 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _Data, size_t _Size)
     (void)JsonHelper::Load<std::vector<std::string>>(file.string());
     (void)JsonHelper::FromJsonArray<std::string>(text);
     (void)JsonHelper::FromJsonArrayWithWrapper<std::string>(text);
+    (void)JsonHelper::Load<FuzzRecords::Score>(file.string());
+    (void)JsonHelper::FromJsonArray<FuzzRecords::Score>(text);
+    (void)JsonHelper::FromJsonArray<int>(text);
     return 0;
 }

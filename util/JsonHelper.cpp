@@ -1,8 +1,10 @@
 #include "util/JsonHelper.h"
 
 #include "engine/assets/JsonFile.h"
+#include "engine/assets/JsonRecord.h"
 #include "engine/core/Log.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +25,29 @@ std::optional<nlohmann::json> JsonHelper::Parse(const std::string& _Text, const 
     if (!json)
         LogError(_Source, "is not valid JSON: " + error);
     return json;
+}
+
+std::string JsonHelper::FindNumberBeyondFields(const nlohmann::json& _Json)
+{
+    // Walked with a list instead of recursion: the parser caps the depth, but this need not rely on it.
+    std::vector<const nlohmann::json*> pending{&_Json};
+    while (!pending.empty())
+    {
+        const nlohmann::json* value = pending.back();
+        pending.pop_back();
+        if (value->is_number_float())
+        {
+            const double number = value->get<double>();
+            if (!(std::fabs(number) < 2147483648.0))
+                return JsonDetail::Describe(*value);
+        }
+        else if (value->is_structured())
+        {
+            for (const nlohmann::json& child : *value)
+                pending.push_back(&child);
+        }
+    }
+    return {};
 }
 
 bool JsonHelper::ReadText(const std::string& _Path, std::string& _Text)

@@ -91,6 +91,13 @@ private:
     template <class T>
     static std::optional<T> FromJson(const nlohmann::json& _Json, const std::string& _Source)
     {
+        // The library converts a number into an int or a float field with a plain cast, undefined
+        // beyond their range: such a number is refused before any field is read.
+        if (const std::string huge = FindNumberBeyondFields(_Json); !huge.empty())
+        {
+            LogError(_Source, "holds a number no int or float field can take: " + huge);
+            return std::nullopt;
+        }
         try
         {
             return _Json.get<T>();
@@ -117,6 +124,9 @@ private:
     }
 
     static std::string Dump(const nlohmann::json& _Json);
+    // The first number with a fraction or exponent beyond an int's range (so beyond a float's too), as
+    // written; empty when there is none.
+    static std::string FindNumberBeyondFields(const nlohmann::json& _Json);
     static std::optional<nlohmann::json> Parse(const std::string& _Text, const std::string& _Source);
     // False (quietly) when the file does not exist; false with an error when it exists but cannot be read.
     static bool ReadText(const std::string& _Path, std::string& _Text);

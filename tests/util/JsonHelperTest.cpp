@@ -80,6 +80,8 @@ TEST(JsonHelperTest, DamagedFilesLoadEmptyWithAnErrorNamingTheFile)
         {"wrongtype.json", R"({"label": 5})"},
         {"notwrapped.json", R"([{"label": "x"}])"},
         {"overflow.json", R"({"label": "x", "points": 1e400})"},
+        {"huge-int.json", R"({"label": "x", "points": 1e30})"},
+        {"huge-float.json", R"({"label": "x", "splits": [1.5, -1e39]})"},
     };
     for (const Case& c : cases)
     {
