@@ -122,7 +122,7 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
         }
         else if (arg == "--make-tiles")
         {
-            if (!value(_Out.makeTiles))
+            if (!name(_Out.makeTiles, "a folder"))
                 return false;
         }
         else if (arg == "--autopilot")

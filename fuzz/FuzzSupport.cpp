@@ -34,7 +34,8 @@ const fs::path& FuzzAssets()
     static const Cleanup assets = [] {
         Log::SetQuiet(true);
         const fs::path root = MakeFolder("arena-fuzz-assets-XXXXXX");
-        for (const char* folder : {"tuning", "resources/ShockwaveData", "resources/ShopItems", "resources/PseudoPools"})
+        for (const char* folder : {"tuning", "resources/ShockwaveData", "resources/ShopItems", "resources/PseudoPools",
+                                   "resources/TileSets"})
             fs::create_directories(root / folder);
         setenv("ARENA_ASSETS", root.c_str(), 1);
         return Cleanup{root};

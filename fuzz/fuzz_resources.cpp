@@ -1,6 +1,7 @@
-// The bytes as a wave kind and as a shop item: loaded, checked, and the item built into the catalogue
-// with the game's own art.
+// The bytes as a wave kind, a shop item and a tile set: loaded, checked, and the item built into the
+// catalogue with the game's own art.
 #include "content/ShopArt.h"
+#include "content/TileSets.h"
 #include "engine/assets/Resources.h"
 #include "fuzz/FuzzSupport.h"
 #include "shop/ShopCatalogue.h"
@@ -29,5 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _Data, size_t _Size)
     const auto files = Resources::LoadAll<ShopItemFile>("ShopItems");
     (void)Resources::Load<ShopItemFile>("ShopItems/Fuzz");
     (void)BuildShopCatalogue(files, *art, "ShopItems");
+
+    WriteBytes(resources / "TileSets" / "Fuzz.json", _Data, _Size);
+    (void)LoadTileSet("Fuzz");
     return 0;
 }

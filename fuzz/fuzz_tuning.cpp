@@ -4,6 +4,7 @@
 #include "content/CharacterTemplates.h"
 #include "content/LevelTemplates.h"
 #include "content/LevelTuning.h"
+#include "content/TileSets.h"
 #include "content/TitanTuning.h"
 #include "core/ColorSet.h"
 #include "engine/assets/Tuning.h"
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _Data, size_t _Size)
 {
     const std::filesystem::path tuning = FuzzAssets() / "tuning";
     for (const char* file : {c_LevelsTuningFile, c_TitanTuningFile, "characters.json", "character_model.json",
-                             ColorSet::c_FileName})
+                             ColorSet::c_FileName, "tilesets.json"})
         WriteBytes(tuning / file, _Data, _Size);
 
     // The checked values must lay out every level: the checks are what keeps the layout sane.
@@ -35,5 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _Data, size_t _Size)
     (void)model;
     const ColorSet colors = ColorSet::Load(ColorSet::c_FileName);
     (void)colors;
+    // Read by the slice tool only; its recipes are checked when a slab is cut.
+    TileSetRecipes recipes;
+    Tuning::Load("tilesets.json", recipes);
     return 0;
 }

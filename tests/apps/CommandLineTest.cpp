@@ -70,6 +70,7 @@ TEST(CommandLineTest, OptionsThatCannotWorkAreRefusedBeforeAnyWork)
         {"empty data folder", {"--data-dir", ""}, "--data-dir needs a folder, got an empty one"},
         {"empty screenshot", {"--screenshot", ""}, "--screenshot needs a file name, got an empty one"},
         {"empty icon folder", {"--make-icons", ""}, "--make-icons needs a folder, got an empty one"},
+        {"empty tile folder", {"--make-tiles", ""}, "--make-tiles needs a folder, got an empty one"},
         {"headless screenshot", {"--headless", "--screenshot", dir.File("shot.png")},
          "--headless draws nothing, so --screenshot would write nothing; give one of them"},
         {"screenshot in a missing folder", {"--screenshot", missing},
