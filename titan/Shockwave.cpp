@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 namespace
 {
@@ -61,8 +62,12 @@ void Shockwave::CreateWave(Vector3 _Position, bool _IsCharged)
     const ShockwaveDataPtr& data = _IsCharged ? m_ChargedData : m_NormalData;
     if (!data)
     {
-        Log::Error("Shockwave '" + gameObject().name() + "': no " + (_IsCharged ? "m_ChargedData" : "m_NormalData") +
-                   "; the wave is not created");
+        // Usually a wave file that was refused (and named) at load: every tile of every level would say
+        // the same at every blow, so it is said once a run for each kind.
+        static bool s_Said[2] = {false, false};
+        if (!std::exchange(s_Said[_IsCharged ? 1 : 0], true))
+            Log::Error("Shockwave '" + gameObject().name() + "': no " + (_IsCharged ? "m_ChargedData" : "m_NormalData") +
+                       "; the wave is not created (said once; no wave of this kind plays)");
         return;
     }
     Wave& wave = TakeWaveSlot(m_Waves, m_WaveIndex, c_MaxWaveCount);

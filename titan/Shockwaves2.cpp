@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -65,7 +66,11 @@ void Shockwaves2::CreateWave(Vector3 _Position, bool _IsCharged)
     const char* field = _IsCharged ? "m_ChargedData" : "m_NormalData";
     if (!data)
     {
-        Log::Error("Shockwaves2 '" + gameObject().name() + "': no " + field + "; the wave is not created");
+        // Said once a run for each kind, as the wave tiles do: a refused wave file would flood the log.
+        static bool s_Said[2] = {false, false};
+        if (!std::exchange(s_Said[_IsCharged ? 1 : 0], true))
+            Log::Error("Shockwaves2 '" + gameObject().name() + "': no " + field +
+                       "; the wave is not created (said once; no wave of this kind plays)");
         return;
     }
     Wave& wave = TakeWaveSlot(m_Waves, m_WaveIndex, c_MaxWaveCount);

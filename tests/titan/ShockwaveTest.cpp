@@ -6,6 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "titan/Shockwave.h"
+#include "tests/support/LogLines.h"
 #include "titan/ShockwaveManager.h"
 
 #include <gtest/gtest.h>
@@ -523,7 +524,13 @@ TEST_F(ShockwaveTest, ATileWithoutDataOrManagerLogsAndCarriesOn)
     tile.m_NormalData = nullptr;
     tile.CreateWave({0, 0, 0}, false);
     EXPECT_TRUE(tile.waves().empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Shockwave 'Tile1': no m_NormalData; the wave is not created"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Shockwave 'Tile1': no m_NormalData; the wave is not created (said once; "
+                                              "no wave of this kind plays)"));
+    tile.CreateWave({0, 0, 0}, false);
+    Shockwave& other = MakeTile({20, 0, 0}, 10.0f);
+    other.m_NormalData = nullptr;
+    other.CreateWave({20, 0, 0}, false);
+    EXPECT_EQ(CountLines(log, LogLevel::Error, {"no m_NormalData"}), 1) << "a refused wave file must not flood the log";
 
     DestroyImmediate(manager->gameObject());
     GameObject& go = driver.world().CreateGameObject("Lonely");
