@@ -242,10 +242,9 @@ bool Shockwave::GetNearestWavePosition(Vector3 _From, Vector3& _Position, float&
     for (const Wave& wave : m_Waves)
     {
         const Vector3 c = wave.m_GlobalPosition;
-        const Vector3 u = (_From - c).normalized();
-        const float halfWidth = wave.m_Data->m_Radius / 2.0f;
-        const float dIn = (c + u * (wave.m_Radius - halfWidth) - _From).magnitude();
-        const float dOut = (c + u * (wave.m_Radius + halfWidth) - _From).magnitude();
+        const RingEdges edges = RingEdgesToward(c, wave.m_Radius, wave.m_Data->m_Radius, _From);
+        const float dIn = (edges.inner - _From).magnitude();
+        const float dOut = (edges.outer - _From).magnitude();
         if (dIn < _Distance)
         {
             _InnerOrOutter = true;

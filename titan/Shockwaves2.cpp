@@ -204,24 +204,20 @@ bool Shockwaves2::GetNearestWavePosition(Vector3 _From, Vector3& _Position, floa
     _Distance = FLT_MAX;
     for (const Wave& wave : m_Waves)
     {
-        const Vector3 c = wave.m_Position;
-        const Vector3 u = (from - c).normalized();
-        const float halfWidth = wave.m_Data->m_Radius / 2.0f;
-        const Vector3 inner = c + u * (wave.m_Radius - halfWidth);
-        const Vector3 outer = c + u * (wave.m_Radius + halfWidth);
-        const float dIn = (inner - from).magnitude();
-        const float dOut = (outer - from).magnitude();
+        const RingEdges edges = RingEdgesToward(wave.m_Position, wave.m_Radius, wave.m_Data->m_Radius, from);
+        const float dIn = (edges.inner - from).magnitude();
+        const float dOut = (edges.outer - from).magnitude();
         if (dIn < _Distance)
         {
             _InnerOrOutter = true;
             _Distance = dIn;
-            _Position = inner;
+            _Position = edges.inner;
         }
         if (dOut < _Distance)
         {
             _InnerOrOutter = false;
             _Distance = dOut;
-            _Position = outer;
+            _Position = edges.outer;
         }
     }
     return true;

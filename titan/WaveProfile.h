@@ -100,3 +100,18 @@ bool NearestCrest(const std::vector<Wave>& _Waves, CentreOf _CentreOf, Vector3 _
     }
     return true;
 }
+
+// The points of a wave's ring (its crest circle of _Radius round _Centre, _Width across) nearest _From
+// on its inner and on its outer edge.
+struct RingEdges
+{
+    Vector3 inner;
+    Vector3 outer;
+};
+
+inline RingEdges RingEdgesToward(Vector3 _Centre, float _Radius, float _Width, Vector3 _From)
+{
+    const Vector3 u = (_From - _Centre).normalized();
+    const float halfWidth = _Width / 2.0f;
+    return {_Centre + u * (_Radius - halfWidth), _Centre + u * (_Radius + halfWidth)};
+}
