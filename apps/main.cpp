@@ -63,6 +63,7 @@ int RunMakeTiles(const AppOptions& _Options)
         HeadlessDriver driver(_Options.seed);
         InstallGameSystems(driver.world());
         const std::optional<TileSetFile> set = SliceTileSet(driver.world(), recipe);
+        driver.world().Quit();
         const std::filesystem::path path = std::filesystem::path(_Options.makeTiles) / (recipe.m_Name + ".json");
         std::string why;
         if (!set || !WriteTileSet(path, *set, why))
@@ -72,7 +73,6 @@ int RunMakeTiles(const AppOptions& _Options)
             continue;
         }
         Log::Info("Tile set " + path.string() + ": " + std::to_string(set->m_Pieces.size()) + " pieces");
-        driver.world().Quit();
     }
     return failed == 0 ? 0 : 1;
 }

@@ -21,6 +21,15 @@ Slicer* SlicerOf(const Ref<MeshRenderer>& _Renderer)
 {
     return _Renderer ? _Renderer->gameObject().GetComponent<Slicer>() : nullptr;
 }
+
+// The two parts of a cut (its first mesh item); false when nothing was cut.
+bool PartsOf(const SliceResult& _Result, Slicer*& _Negative, Slicer*& _Positive)
+{
+    const bool cut = _Result.isSliced && !_Result.meshItems.empty();
+    _Negative = cut ? SlicerOf(_Result.meshItems.front().negative) : nullptr;
+    _Positive = cut ? SlicerOf(_Result.meshItems.front().positive) : nullptr;
+    return _Negative && _Positive;
+}
 } // namespace
 
 bool SliceGrid::CheckSettings() const
@@ -99,9 +108,10 @@ void SliceGrid::SliceZ(Slicer& _Slicer)
 void SliceGrid::OnSliceXDone(const SliceResult& _Result)
 {
     const bool lastCut = m_SliceCount.first == m_SliceXIndex + 1;
-    Slicer* negative = _Result.isSliced && !_Result.meshItems.empty() ? SlicerOf(_Result.meshItems.front().negative) : nullptr;
-    Slicer* positive = _Result.isSliced && !_Result.meshItems.empty() ? SlicerOf(_Result.meshItems.front().positive) : nullptr;
-    if (!negative || !positive)
+    Slicer* negative = nullptr;
+    Slicer* positive = nullptr;
+    const bool cut = PartsOf(_Result, negative, positive);
+    if (!cut)
     {
         // The plane missed what is left (the mesh is narrower than the box): it goes on uncut.
         Slicer* rest = m_CurrentSlicer.get();
@@ -164,9 +174,10 @@ void SliceGrid::SliceRow()
 void SliceGrid::OnSliceZDone(const SliceResult& _Result)
 {
     const bool lastRow = m_SliceCount.second == m_SliceZIndex + 1;
-    Slicer* negative = _Result.isSliced && !_Result.meshItems.empty() ? SlicerOf(_Result.meshItems.front().negative) : nullptr;
-    Slicer* positive = _Result.isSliced && !_Result.meshItems.empty() ? SlicerOf(_Result.meshItems.front().positive) : nullptr;
-    if (negative && positive)
+    Slicer* negative = nullptr;
+    Slicer* positive = nullptr;
+    const bool cut = PartsOf(_Result, negative, positive);
+    if (cut)
     {
         Setup(negative->gameObject());
         Attach(negative->gameObject());

@@ -336,6 +336,15 @@ bool ChainLoops(const std::vector<std::pair<int, int>>& _Edges, std::vector<std:
 
 float Cross2(Vector2 _A, Vector2 _B) { return _A.x * _B.y - _A.y * _B.x; }
 
+// A basis of the plane with the given normal, Cross(u, v) = normal: a face looking along the normal runs
+// counter-clockwise in (u, v).
+void PlaneBasis(Vector3 _Normal, Vector3& _U, Vector3& _V)
+{
+    _U = (std::fabs(_Normal.x) < 0.9f ? Vector3::Cross(_Normal, Vector3::right()) : Vector3::Cross(_Normal, Vector3::up()))
+             .normalized();
+    _V = Vector3::Cross(_Normal, _U);
+}
+
 float SignedArea(const std::vector<Vector2>& _P)
 {
     float area = 0.0f;
@@ -407,10 +416,8 @@ void AddCaps(PartBuilder& _Part, const Source& _Source, const PlanePoints& _Poin
     std::vector<std::vector<int>> loops;
     if (!ChainLoops(_Part.OpenEdges(), loops))
         Log::Warning("Slicing mesh \"" + _Source.mesh.name() + "\": it is not closed along the cut, the cut is left open there");
-    // A basis of the plane with Cross(u, v) = outward, so a face looking outwards runs counter-clockwise in (u, v).
-    const Vector3 u = (std::fabs(_Outward.x) < 0.9f ? Vector3::Cross(_Outward, Vector3::right())
-                                                    : Vector3::Cross(_Outward, Vector3::up())).normalized();
-    const Vector3 v = Vector3::Cross(_Outward, u);
+    Vector3 u, v;
+    PlaneBasis(_Outward, u, v);
     std::vector<std::vector<Vector2>> flat(loops.size());
     for (size_t l = 0; l < loops.size(); ++l)
     {
@@ -488,9 +495,7 @@ std::optional<FaceOutline> OutlineOf(const PartData& _Part, const std::vector<in
     if (!ChainLoops(open, loops) || loops.size() != 1)
         return std::nullopt;
     FaceOutline outline;
-    outline.u = (std::fabs(_Normal.x) < 0.9f ? Vector3::Cross(_Normal, Vector3::right())
-                                             : Vector3::Cross(_Normal, Vector3::up())).normalized();
-    outline.v = Vector3::Cross(_Normal, outline.u);
+    PlaneBasis(_Normal, outline.u, outline.v);
     outline.corners = std::move(loops.front());
     const size_t n = outline.corners.size();
     std::vector<Vector2> flat(n);
