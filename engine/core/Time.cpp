@@ -9,6 +9,7 @@ float Time::s_FixedDeltaTime = 0.02f;
 float Time::s_TimeScale = 1.0f;
 float Time::s_ResumeScale = 1.0f;
 bool Time::s_Paused = false;
+bool Time::s_Held = false;
 int64_t Time::s_FrameCount = 0;
 bool Time::s_InFixedStep = false;
 
@@ -26,6 +27,7 @@ void Time::Reset()
     s_TimeScale = 1.0f;
     s_ResumeScale = 1.0f;
     s_Paused = false;
+    s_Held = false;
     s_FrameCount = 0;
     s_InFixedStep = false;
 }
@@ -33,22 +35,36 @@ void Time::Reset()
 void Time::SetTimeScale(float _Scale)
 {
     const float scale = _Scale < 0.0f ? 0.0f : _Scale;
-    if (s_Paused)
+    if (s_Paused || s_Held)
         s_ResumeScale = scale;
     else
         s_TimeScale = scale;
 }
 
-void Time::SetPaused(bool _Paused)
+void Time::Settle(bool _WasStill)
 {
-    if (_Paused == s_Paused)
+    const bool still = s_Paused || s_Held;
+    if (still == _WasStill)
         return;
-    s_Paused = _Paused;
-    if (_Paused)
+    if (still)
     {
         s_ResumeScale = s_TimeScale;
         s_TimeScale = 0.0f;
     }
     else
         s_TimeScale = s_ResumeScale;
+}
+
+void Time::SetPaused(bool _Paused)
+{
+    const bool wasStill = s_Paused || s_Held;
+    s_Paused = _Paused;
+    Settle(wasStill);
+}
+
+void Time::SetHeld(bool _Held)
+{
+    const bool wasStill = s_Paused || s_Held;
+    s_Held = _Held;
+    Settle(wasStill);
 }

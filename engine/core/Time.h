@@ -20,12 +20,19 @@ public:
     // interface's time, runs on. Resuming brings back the scale the game had, or was given meanwhile.
     static void SetPaused(bool _Paused);
     static bool paused() { return s_Paused; }
+    // Hold: the same standstill as the pause for a moment of the presentation (a hit-stop), apart from
+    // it: the game is not paused, input and sound go on. A hold and a pause may overlap; the scale comes
+    // back when neither is left.
+    static void SetHeld(bool _Held);
+    static bool held() { return s_Held; }
     static void SetFixedDeltaTime(float _Step) { s_FixedDeltaTime = _Step; }
     // Back to the start of time (a new run or a new test world).
     static void Reset();
 
 private:
     friend class World;
+    // Turns the standstill on or off after the pause or the hold changed; _WasStill is the state before.
+    static void Settle(bool _WasStill);
     static double s_Time;
     static double s_FrameTime;
     static float s_DeltaTime;
@@ -35,6 +42,7 @@ private:
     static float s_TimeScale;
     static float s_ResumeScale;
     static bool s_Paused;
+    static bool s_Held;
     static int64_t s_FrameCount;
     static bool s_InFixedStep;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 struct PausedClock : Behaviour
@@ -67,5 +69,50 @@ TEST(FrameLoop, PauseStopsGameTimeAndKeepsTheScaleForTheResume)
         EXPECT_NEAR(Time::time() - time, 1.0f * c.scaleAfter, 1e-4f);
         EXPECT_GT(clock.waitsDone, waits);
         Time::SetTimeScale(1.0f);
+    }
+}
+
+// A hold (a hit-stop) stands the game still like a pause but apart from it: either may end first, and
+// game time runs again, at the scale it had, only when neither is left.
+TEST(FrameLoop, AHoldAndAPauseOverlapAndTimeRunsOnlyWhenBothAreOver)
+{
+    struct Step
+    {
+        bool paused;
+        bool held;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"hold alone", {{false, true}, {false, false}}},
+        {"pause over a hold, hold ends first", {{false, true}, {true, true}, {true, false}, {false, false}}},
+        {"hold over a pause, pause ends first", {{true, false}, {true, true}, {false, true}, {false, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HeadlessDriver driver(1, 0.05f);
+        PausedClock& clock = driver.world().CreateGameObject("c").AddComponent<PausedClock>();
+        Time::SetTimeScale(0.5f);
+        driver.Step(10);
+        for (const Step s : c.steps)
+        {
+            Time::SetPaused(s.paused);
+            Time::SetHeld(s.held);
+            EXPECT_EQ(Time::paused(), s.paused);
+            EXPECT_EQ(Time::held(), s.held);
+            const bool still = s.paused || s.held;
+            const float time = Time::time();
+            const int fixed = clock.fixed;
+            const float interface = clock.interfaceSeconds;
+            driver.Step(10);
+            EXPECT_EQ(Time::timeScale(), still ? 0.0f : 0.5f);
+            EXPECT_EQ(Time::time() == time, still);
+            EXPECT_EQ(clock.fixed == fixed, still);
+            EXPECT_GT(clock.interfaceSeconds, interface);
+        }
     }
 }
