@@ -75,6 +75,9 @@ void SoundDirector::Update()
 {
     if (const Swipe* swipe = m_Swipe.get())
         FollowSweep(*swipe);
+    // The timers keep interface time but stand still with the paused game, as the sound itself does.
+    if (Time::paused())
+        return;
     if (m_DefeatIn >= 0.0f)
     {
         m_DefeatIn -= Time::unscaledDeltaTime();
@@ -82,7 +85,7 @@ void SoundDirector::Update()
             PlayStinger(GameSound::DEFEAT);
     }
     // The coins of a burst tick in one after another, each a little higher; on interface time, so a
-    // paused or slowed game still hears them land.
+    // slowed game or one held for a hit still hears them land.
     if (m_CoinIndex >= m_CoinCount)
         return;
     m_CoinTimer -= Time::unscaledDeltaTime();

@@ -1,5 +1,7 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/core/Time.h"
+
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -59,6 +61,7 @@ struct AudioState
     int currentMusic = -1;
     int pendingMusic = -1;
     int pendingFadeMs = 0;
+    bool paused = false;
 };
 
 AudioState& State()
@@ -351,9 +354,33 @@ void Audio::Duck(float _Level, float _Seconds)
 
 float Audio::DuckGain() { return State().duck; }
 
+void Audio::SetPaused(bool _Paused)
+{
+    AudioState& state = State();
+    if (state.paused == _Paused)
+        return;
+    state.paused = _Paused;
+    if (!state.open)
+        return;
+    if (_Paused)
+    {
+        Mix_PauseMusic();
+        Mix_Pause(-1);
+    }
+    else
+    {
+        Mix_ResumeMusic();
+        Mix_Resume(-1);
+    }
+}
+
+bool Audio::IsPaused() { return State().paused; }
+
 void Audio::Update(float _Seconds)
 {
     AudioState& state = State();
+    if (state.paused)
+        return;
     const float dt = std::max(_Seconds, 0.0f);
     if (state.duckHold > 0.0f)
     {
@@ -382,6 +409,7 @@ AudioSystem::~AudioSystem() { Audio::Close(); }
 
 void AudioSystem::OnFrameBegin()
 {
+    Audio::SetPaused(Time::paused());
     const double now =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     Audio::Update(m_Last < 0.0 ? 0.0f : static_cast<float>(now - m_Last));

@@ -58,7 +58,11 @@ public:
     // The music's gain from ducking alone (1 when not ducked).
     static float DuckGain();
 
-    // Advances ducking and queued music by _Seconds of real time.
+    // Holds the music and the effects playing where they are, ducking and fades included; effects started
+    // meanwhile (the interface's clicks) play as usual. Resuming carries every sound on from where it stood.
+    static void SetPaused(bool _Paused);
+    static bool IsPaused();
+    // Advances ducking and queued music by _Seconds of real time; nothing moves while paused.
     static void Update(float _Seconds);
     // Channels playing an effect now.
     static int PlayingEffects();
@@ -67,7 +71,7 @@ public:
 };
 
 // Calls Audio::Update once a frame with the real time elapsed, so fades and ducking run on whatever the
-// game's clock does (paused, slowed). The world that runs the audio closes it when it ends, before the
+// game's clock does (slowed, held for a hit), and pauses the sound while the game is paused. The world that runs the audio closes it when it ends, before the
 // mixer's thread could outlive the sounds it plays.
 class AudioSystem : public WorldSystem
 {

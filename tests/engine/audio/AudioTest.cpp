@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "tests/support/DiskAudio.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedEnv.h"
@@ -113,6 +114,36 @@ TEST_F(AudioOnDisk, MusicLoopsUntilStoppedAndItsBusSilencesIt)
     ASSERT_GT(muted, 0);
     EXPECT_GT(DiskRecording::Seconds(muted - recording.FirstLoud()), 0.8) << "the music stopped before its bus did";
     EXPECT_GT(DiskRecording::Seconds(recording.Frames() - muted), 0.15) << "music at volume 0 is still heard";
+}
+
+// The game paused, its music and its effects stand still and carry on from there when it resumes; a click
+// of the pause screen is still heard.
+TEST_F(AudioOnDisk, SoundStandsStillWhileTheGameIsPaused)
+{
+    ASSERT_TRUE(Audio::AddMusic("loop", Tone(0.25f, 220.0f)));
+    const int click = Audio::AddEffect("click", Tone(0.05f, 880.0f));
+    AudioSystem system;
+    Audio::PlayMusic("loop", 0.0f);
+    system.OnFrameBegin();
+    DiskAudio::Sleep(0.5);
+    Time::SetPaused(true);
+    system.OnFrameBegin();
+    EXPECT_TRUE(Audio::IsPaused());
+    DiskAudio::Sleep(0.3);
+    Audio::PlayEffect(click);
+    DiskAudio::Sleep(0.6);
+    Time::SetPaused(false);
+    system.OnFrameBegin();
+    EXPECT_FALSE(Audio::IsPaused());
+    DiskAudio::Sleep(0.5);
+    Audio::Close();
+    const DiskRecording recording = disk.Read();
+    // The music, the click alone in the pause, then the music again.
+    const auto stretches = recording.Stretches(30, 0.2);
+    ASSERT_EQ(stretches.size(), 3u);
+    EXPECT_LT(DiskRecording::Seconds(stretches[1].last - stretches[1].first), 0.1) << "more than the click in the pause";
+    EXPECT_GT(DiskRecording::Seconds(stretches[2].first - stretches[0].last), 0.75);
+    EXPECT_GT(DiskRecording::Seconds(stretches[2].last - stretches[2].first), 0.35) << "the music did not come back";
 }
 
 TEST(AudioWithoutDevice, SaysSoOnceAndEveryCallDoesNothing)
