@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "content/InterfaceParts.h"
 #include "content/PauseInterface.h"
+#include "content/SettingsKeeper.h"
 #include "content/ShopInterface.h"
 #include "core/Readability.h"
 #include "engine/ui/UI.h"
@@ -37,6 +38,13 @@ namespace
 {
 // A default match has 8 characters (the user and 7 bots); the rest leaves room for larger ones.
 constexpr int c_RankingSlotCount = 12;
+// The settings card's bottom and top above the canvas's bottom edge: below the main menu's title and the
+// pause screen's, in the reference area's height that every window shape keeps.
+constexpr float c_SettingsBottom = 40.0f;
+constexpr float c_SettingsTop = 1270.0f;
+constexpr float c_SettingsRowHeight = 96.0f;
+constexpr float c_SettingsRowPitch = 112.0f;
+constexpr Color c_SettingsCardColor = Color::FromBytes(20, 28, 48, 250);
 // Compact enough that a default match's lines end above the line along which the hazard markers run.
 constexpr float c_SlotHeight = 44.0f;
 constexpr float c_SlotSpacing = 4.0f;
@@ -319,13 +327,77 @@ void BuildMainMenuView(World& _World, Transform& _Canvas)
     shop.onClick.Add(&view, &MainMenuView::OnShopButton);
 }
 
-// The settings cog at the top left with its drop-down menu.
+// The settings cog at the top left and the panel it opens: a veil over everything and a card in the
+// lower part of the reference area, so the title above stays clear at every window shape (the canvas
+// only ever adds margin round the reference area). Each row names its setting on the left and holds its
+// control on the right.
 void BuildSettingsView(World& _World, Transform& _Canvas)
 {
-    GameObject& object = MakeRect(_World, "SettingsView", _Canvas, c_TopLeft, {30.0f, -40.0f}, {420.0f, 300.0f});
+    GameObject& object = MakeStretched(_World, "SettingsView", _Canvas);
     CanvasGroup& group = object.AddComponent<CanvasGroup>();
 
-    GameObject& cog = MakeRect(_World, "SettingsButton", object.transform(), c_TopLeft, Vector2::zero(), {110.0f, 110.0f});
+    GameObject& menu = MakeStretched(_World, "Menu", object.transform());
+    Image& veil = menu.AddComponent<Image>();
+    veil.SetColor(Color(0.05f, 0.07f, 0.15f, 0.7f));
+    GameObject& card = MakeRect(_World, "Card", menu.transform(), c_Bottom, {0.0f, c_SettingsBottom},
+                                {980.0f, c_SettingsTop - c_SettingsBottom});
+    AddRounded(card, c_SettingsCardColor, 40.0f).SetRaycastTarget(false);
+    GameObject& heading = MakeRect(_World, "Heading", menu.transform(), c_Bottom, {0.0f, c_SettingsTop - 110.0f},
+                                   {900.0f, 100.0f});
+    AddLabel(_World, "Text", heading.transform(), "SETTINGS", 80, TextAnchor::MiddleCenter);
+
+    int row = 0;
+    const auto rowY = [](int _Row) { return c_SettingsTop - 220.0f - c_SettingsRowPitch * static_cast<float>(_Row); };
+    const auto caption = [&](const std::string& _Name, const std::string& _Caption) {
+        GameObject& label = MakeRect(_World, _Name + "Caption", menu.transform(), c_Bottom, {-225.0f, rowY(row)},
+                                     {430.0f, c_SettingsRowHeight});
+        AddLabel(_World, "Text", label.transform(), _Caption, 46, TextAnchor::MiddleLeft);
+    };
+    const auto labelOf = [](Button& _Button) -> Text* {
+        Transform* label = _Button.transform().Find("Label");
+        return label ? label->gameObject().GetComponent<Text>() : nullptr;
+    };
+    // A row whose control is one wide button naming the choice in force.
+    const auto choice = [&](const std::string& _Name, const std::string& _Caption, int _FontSize) -> Button& {
+        caption(_Name, _Caption);
+        Button& button = MakeButton(_World, _Name, menu.transform(), c_Bottom, {225.0f, rowY(row)},
+                                    {430.0f, c_SettingsRowHeight}, c_SecondaryColor, "", _FontSize);
+        ++row;
+        return button;
+    };
+    struct Steps
+    {
+        Button* down;
+        Button* up;
+        Text* value;
+    };
+    // A volume: - and + either side of its level.
+    const auto steps = [&](const std::string& _Name, const std::string& _Caption) -> Steps {
+        caption(_Name, _Caption);
+        const float y = rowY(row++);
+        Button& down = MakeButton(_World, _Name + "Down", menu.transform(), c_Bottom, {60.0f, y},
+                                  {c_SettingsRowHeight, c_SettingsRowHeight}, c_SecondaryColor, "-", 64);
+        Button& up = MakeButton(_World, _Name + "Up", menu.transform(), c_Bottom, {390.0f, y},
+                                {c_SettingsRowHeight, c_SettingsRowHeight}, c_SecondaryColor, "+", 64);
+        GameObject& value = MakeRect(_World, _Name + "Value", menu.transform(), c_Bottom, {225.0f, y},
+                                     {220.0f, c_SettingsRowHeight});
+        return {&down, &up, &AddLabel(_World, "Text", value.transform(), "", 50, TextAnchor::MiddleCenter)};
+    };
+    const Steps music = steps("Music", "Music");
+    const Steps effects = steps("Effects", "Sound effects");
+    Button& reducedMotion = choice("ReducedMotionButton", "Reduced motion", 46);
+    Button& frameCounter = choice("FrameCounterButton", "Frame time", 46);
+    Button& fullScreen = choice("FullScreenButton", "Fullscreen", 46);
+    Button& steering = choice("SteeringButton", "Steering", 36);
+    Button& jump = choice("JumpButton", "Jump", 36);
+    Button& privacy = MakeButton(_World, "PrivacyButton", menu.transform(), c_Bottom, {0.0f, rowY(row)},
+                                 {860.0f, c_SettingsRowHeight}, c_PanelColor, "Privacy", 40);
+    Button& done = MakeButton(_World, "DoneButton", menu.transform(), c_Bottom, {0.0f, c_SettingsBottom + 40.0f},
+                              {520.0f, 140.0f}, c_PlayColor, "DONE", 64);
+
+    // Last, so that it stays over the veil and closes the panel as it opened it.
+    GameObject& cog = MakeRect(_World, "SettingsButton", object.transform(), c_TopLeft, {30.0f, -40.0f},
+                               {110.0f, 110.0f});
     Image& cogPlate = AddCircle(cog, c_PanelColor, 110.0f);
     Button& cogButton = cog.AddComponent<Button>();
     cogButton.SetTargetGraphic(&cogPlate);
@@ -342,36 +414,16 @@ void BuildSettingsView(World& _World, Transform& _Canvas)
     GameObject& hole = MakeRect(_World, "Hole", cog.transform(), c_Centre, Vector2::zero(), {24.0f, 24.0f});
     AddCircle(hole, Color::FromBytes(20, 28, 48), 24.0f).SetRaycastTarget(false);
 
-    // The two mode entries, each under its caption and naming the mode in force, then privacy.
-    GameObject& menu = MakeRect(_World, "Menu", object.transform(), c_TopLeft, {0.0f, -130.0f}, {540.0f, 500.0f});
-    AddRounded(menu, c_PanelColor, 30.0f);
-    const auto entry = [&](const std::string& _Name, const std::string& _Caption, const std::string& _Label,
-                           float _Y) -> Button& {
-        if (!_Caption.empty())
-        {
-            GameObject& caption = MakeRect(_World, _Name + "Caption", menu.transform(), c_Centre, {0.0f, _Y + 72.0f},
-                                           {500.0f, 44.0f});
-            RectTransform::Require(caption).SetPivot(c_Centre);
-            AddLabel(_World, "Text", caption.transform(), _Caption, 34, TextAnchor::MiddleCenter);
-        }
-        Button& button = MakeButton(_World, _Name, menu.transform(), c_Centre, {0.0f, _Y}, {500.0f, 90.0f},
-                                    c_SecondaryColor, _Label, 38);
-        RectTransform::Require(button.gameObject()).SetPivot(c_Centre);
-        return button;
-    };
-    const auto labelOf = [](Button& _Button) -> Text* {
-        Transform* label = _Button.transform().Find("Label");
-        return label ? label->gameObject().GetComponent<Text>() : nullptr;
-    };
-    Button& steering = entry("SteeringButton", "Steering", "", 140.0f);
-    Button& jump = entry("JumpButton", "Jump", "", -25.0f);
-    Button& privacy = entry("PrivacyButton", "", "Privacy", -180.0f);
-
     SettingsView& view = object.AddComponent<SettingsView>();
     view.m_Group = &group;
     view.m_MenuContainer = &menu;
     view.m_SteeringLabel = labelOf(steering);
     view.m_JumpLabel = labelOf(jump);
+    view.m_MusicLabel = music.value;
+    view.m_EffectsLabel = effects.value;
+    view.m_ReducedMotionLabel = labelOf(reducedMotion);
+    view.m_FrameCounterLabel = labelOf(frameCounter);
+    view.m_FullScreenLabel = labelOf(fullScreen);
     const CharacterTuning& characters = LoadedCharacterTuning();
     view.m_DefaultSteeringMode = characters.m_PlayerJoystickMode;
     view.m_DefaultJumpMode = characters.m_JumpMode;
@@ -381,7 +433,16 @@ void BuildSettingsView(World& _World, Transform& _Canvas)
         if (Player* player = world->FindObjectOfType<Player>())
             player->ApplySettings();
     };
+    view.m_OnSettingsChanged = [](const GameSettings& _Settings) { SettingsKeeper::Apply(_Settings, true); };
     cogButton.onClick.Add(&view, &SettingsView::OnSettingsButton);
+    done.onClick.Add(&view, &SettingsView::OnSettingsButton);
+    music.down->onClick.Add(&view, &SettingsView::OnMusicDownButton);
+    music.up->onClick.Add(&view, &SettingsView::OnMusicUpButton);
+    effects.down->onClick.Add(&view, &SettingsView::OnEffectsDownButton);
+    effects.up->onClick.Add(&view, &SettingsView::OnEffectsUpButton);
+    reducedMotion.onClick.Add(&view, &SettingsView::OnReducedMotionButton);
+    frameCounter.onClick.Add(&view, &SettingsView::OnFrameCounterButton);
+    fullScreen.onClick.Add(&view, &SettingsView::OnFullScreenButton);
     steering.onClick.Add(&view, &SettingsView::OnSteeringButton);
     jump.onClick.Add(&view, &SettingsView::OnJumpButton);
     privacy.onClick.Add(&view, &SettingsView::OnGDPRButton);

@@ -7,6 +7,7 @@
 #include "content/LevelTemplates.h"
 #include "content/Scenes.h"
 #include "content/ShopArt.h"
+#include "content/SettingsKeeper.h"
 #include "content/SoundDirector.h"
 #include "content/WaveManager.h"
 #include "content/TitanTemplate.h"
@@ -97,6 +98,7 @@ void BuildGameScene(World& _World, const GameSceneSettings& _Settings)
     // Before the phase machine: the interface hears its first announcement.
     BuildGameInterface(_World);
     _World.CreateGameObject("FPS").AddComponent<CustomPackages::FPSDisplayer>();
+    _World.CreateGameObject("SettingsKeeper").AddComponent<SettingsKeeper>();
     // Only in runs that asked for sound (the window): headless matches build exactly what they always did.
     if (Audio::IsRequested())
         _World.CreateGameObject("SoundDirector").AddComponent<SoundDirector>();

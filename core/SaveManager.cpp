@@ -93,6 +93,26 @@ int SaveManager::GetJumpMode(int _Default) const { return ReadInt(c_JumpModeName
 
 void SaveManager::SetJumpMode(int _Mode) { Store::SetInt(c_JumpModeNameKey, _Mode); }
 
+int SaveManager::GetMusicVolume(int _Default) const { return ReadInt(c_MusicVolumeNameKey, _Default); }
+
+void SaveManager::SetMusicVolume(int _Percent) { Store::SetInt(c_MusicVolumeNameKey, _Percent); }
+
+int SaveManager::GetEffectsVolume(int _Default) const { return ReadInt(c_EffectsVolumeNameKey, _Default); }
+
+void SaveManager::SetEffectsVolume(int _Percent) { Store::SetInt(c_EffectsVolumeNameKey, _Percent); }
+
+int SaveManager::GetReducedMotion(int _Default) const { return ReadInt(c_ReducedMotionNameKey, _Default); }
+
+void SaveManager::SetReducedMotion(int _On) { Store::SetInt(c_ReducedMotionNameKey, _On); }
+
+int SaveManager::GetFrameCounter(int _Default) const { return ReadInt(c_FrameCounterNameKey, _Default); }
+
+void SaveManager::SetFrameCounter(int _On) { Store::SetInt(c_FrameCounterNameKey, _On); }
+
+int SaveManager::GetFullScreen(int _Default) const { return ReadInt(c_FullScreenNameKey, _Default); }
+
+void SaveManager::SetFullScreen(int _On) { Store::SetInt(c_FullScreenNameKey, _On); }
+
 int SaveManager::GetTutorialCount() const { return ReadInt(c_TutorialCountNameKey, 0); }
 
 void SaveManager::AddTutorialCount() { Store::SetInt(c_TutorialCountNameKey, GetTutorialCount() + 1); }

@@ -36,6 +36,17 @@ public:
     void SetSteeringMode(int _Mode);
     int GetJumpMode(int _Default) const;
     void SetJumpMode(int _Mode);
+    // The other settings, as saved: each answers _Default when never chosen. The settings view checks the values.
+    int GetMusicVolume(int _Default) const;
+    void SetMusicVolume(int _Percent);
+    int GetEffectsVolume(int _Default) const;
+    void SetEffectsVolume(int _Percent);
+    int GetReducedMotion(int _Default) const;
+    void SetReducedMotion(int _On);
+    int GetFrameCounter(int _Default) const;
+    void SetFrameCounter(int _On);
+    int GetFullScreen(int _Default) const;
+    void SetFullScreen(int _On);
     // Matches that have shown the tutorial's words so far.
     int GetTutorialCount() const;
     void AddTutorialCount();
@@ -52,6 +63,11 @@ private:
     static inline const std::string c_ShopItemNameKey = "ShopItem_";
     static inline const std::string c_SteeringModeNameKey = "SteeringMode";
     static inline const std::string c_JumpModeNameKey = "JumpMode";
+    static inline const std::string c_MusicVolumeNameKey = "MusicVolume";
+    static inline const std::string c_EffectsVolumeNameKey = "EffectsVolume";
+    static inline const std::string c_ReducedMotionNameKey = "ReducedMotion";
+    static inline const std::string c_FrameCounterNameKey = "FrameCounter";
+    static inline const std::string c_FullScreenNameKey = "FullScreen";
     static inline const std::string c_TutorialCountNameKey = "TutorialCount";
 
     // A phase change is a safe point to save the writes that wait for another program's lock.

@@ -7,6 +7,8 @@ void SettingsView::Awake()
 {
     View<SettingsView>::Awake();
     m_SaveManager = SaveManager::Instance();
+    if (m_SaveManager)
+        m_Settings = GameSettings::Read(*m_SaveManager);
     if (GameObject* menu = m_MenuContainer.get())
         menu->SetActive(false);
     else
@@ -58,11 +60,65 @@ void SettingsView::OnJumpButton()
         m_OnModesChanged();
 }
 
+void SettingsView::Keep(const GameSettings& _Settings)
+{
+    m_Settings = _Settings;
+    if (m_SaveManager)
+        _Settings.Write(*m_SaveManager);
+    RefreshLabels();
+}
+
+void SettingsView::Change(const GameSettings& _Settings)
+{
+    Keep(_Settings);
+    if (m_OnSettingsChanged)
+        m_OnSettingsChanged(_Settings);
+}
+
+void SettingsView::StepMusic(int _Steps)
+{
+    GameSettings s = settings();
+    s.m_MusicVolume = GameSettings::StepVolume(s.m_MusicVolume, _Steps);
+    Change(s);
+}
+
+void SettingsView::StepEffects(int _Steps)
+{
+    GameSettings s = settings();
+    s.m_EffectsVolume = GameSettings::StepVolume(s.m_EffectsVolume, _Steps);
+    Change(s);
+}
+
+void SettingsView::OnReducedMotionButton()
+{
+    GameSettings s = settings();
+    s.m_ReducedMotion = !s.m_ReducedMotion;
+    Change(s);
+}
+
+void SettingsView::OnFrameCounterButton()
+{
+    GameSettings s = settings();
+    s.m_FrameCounter = !s.m_FrameCounter;
+    Change(s);
+}
+
+void SettingsView::OnFullScreenButton()
+{
+    GameSettings s = settings();
+    s.m_FullScreen = !s.m_FullScreen;
+    Change(s);
+}
+
 void SettingsView::OnGDPRButton() {}
 
 std::string SettingsView::SteeringText(int _Mode) { return _Mode == 1 ? "Stop when released" : "Keep running"; }
 
 std::string SettingsView::JumpText(int _Mode) { return _Mode == 1 ? "Jump by itself" : "Lift to jump"; }
+
+std::string SettingsView::VolumeText(int _Percent) { return _Percent == 0 ? "Off" : std::to_string(_Percent) + "%"; }
+
+std::string SettingsView::SwitchText(bool _On) { return _On ? "ON" : "OFF"; }
 
 void SettingsView::RefreshLabels()
 {
@@ -70,4 +126,14 @@ void SettingsView::RefreshLabels()
         label->SetText(SteeringText(steeringMode()));
     if (Text* label = m_JumpLabel.get())
         label->SetText(JumpText(jumpMode()));
+    const GameSettings& s = m_Settings;
+    const auto show = [](const Ref<Text>& _Label, const std::string& _Text) {
+        if (Text* label = _Label.get())
+            label->SetText(_Text);
+    };
+    show(m_MusicLabel, VolumeText(s.m_MusicVolume));
+    show(m_EffectsLabel, VolumeText(s.m_EffectsVolume));
+    show(m_ReducedMotionLabel, SwitchText(s.m_ReducedMotion));
+    show(m_FrameCounterLabel, SwitchText(s.m_FrameCounter));
+    show(m_FullScreenLabel, SwitchText(s.m_FullScreen));
 }

@@ -208,8 +208,9 @@ protected:
         GameSound_Scene::SetUp();
         OpenGameAudio(driver.world());
         ASSERT_TRUE(Audio::IsOpen());
-        Audio::SetBusVolume(AudioBus::MUSIC, 0.0f);
         LoadGame();
+        // After the load, which puts the saved volumes in effect.
+        Audio::SetBusVolume(AudioBus::MUSIC, 0.0f);
         driver.Step(2);
     }
     void TearDown() override
