@@ -2,6 +2,7 @@
 
 #include "apps/CommandLine.h"
 #include "apps/SimAutopilot.h"
+#include "content/FeelDirector.h"
 #include "content/GameSystems.h"
 #include "content/Scenes.h"
 #include "content/ShopIcons.h"
@@ -61,6 +62,7 @@ int RunWindowed(const AppOptions& _Options)
     World world;
     InstallGameSystems(world);
     OpenGameAudio(world);
+    OpenMatchFeel(world);
     GLRenderer& renderer = world.AddSystem<GLRenderer>(world, window);
     if (!renderer.ready())
         return 1;

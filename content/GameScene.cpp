@@ -7,6 +7,7 @@
 #include "content/LevelTemplates.h"
 #include "content/Scenes.h"
 #include "content/ShopArt.h"
+#include "content/FeelDirector.h"
 #include "content/SettingsKeeper.h"
 #include "content/SoundDirector.h"
 #include "content/WaveManager.h"
@@ -102,6 +103,9 @@ void BuildGameScene(World& _World, const GameSceneSettings& _Settings)
     // Only in runs that asked for sound (the window): headless matches build exactly what they always did.
     if (Audio::IsRequested())
         _World.CreateGameObject("SoundDirector").AddComponent<SoundDirector>();
+    // The feel of a hit, also only in the window's runs: headless matches stay exactly as they were.
+    if (_World.GetSystem<MatchFeelSystem>())
+        _World.CreateGameObject("FeelDirector").AddComponent<FeelDirector>();
     // Last: its first announcement (MAIN_MENU) comes once everything above is built and subscribed.
     _World.CreateGameObject("FSMManager").AddComponent<FSMManager>();
 }
