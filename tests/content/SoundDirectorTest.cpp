@@ -6,6 +6,7 @@
 #include "titan/ShockwaveManager.h"
 #include "titan/Smash.h"
 #include "titan/Swipe.h"
+#include "ui/CurrencyBlaster.h"
 #include "tests/content/GameSceneFixture.h"
 #include "tests/support/DiskAudio.h"
 #include "tests/support/LogLines.h"
@@ -129,6 +130,36 @@ TEST_F(DirectorOnDisk, ASmashWithTheEffectsTurnedDownIsSilence)
     Audio::SetBusVolume(AudioBus::EFFECTS, 1.0f);
     EXPECT_GT(recording.Frames(), DiskRecording::c_Rate / 4);
     EXPECT_TRUE(recording.Silent());
+}
+
+// The coins of a burst tick one after another; paused, they wait and then carry on, none lost and none
+// heard in the pause.
+TEST_F(DirectorOnDisk, TheCoinTicksWaitWhileTheGameIsPaused)
+{
+    const auto frames = [this](double _Seconds) {
+        for (double t = 0.0; t < _Seconds; t += 1.0 / 60.0)
+        {
+            driver.Step();
+            DiskAudio::Sleep(1.0 / 60.0);
+        }
+    };
+    DiskAudio::Sleep(0.25);
+    CurrencyBlaster::onCoinsLanded.Raise(30);
+    frames(0.4);
+    Time::SetPaused(true);
+    frames(0.7);
+    Time::SetPaused(false);
+    frames(1.6);
+    DiskAudio::Sleep(0.25);
+    Audio::Close();
+    const DiskRecording recording = disk.Read();
+    const auto stretches = recording.Stretches(30, 0.3);
+    ASSERT_EQ(stretches.size(), 2u) << "the ticks ran on through the pause";
+    EXPECT_GT(DiskRecording::Seconds(stretches[1].first - stretches[0].last), 0.5);
+    // The burst is 30 ticks 45 ms apart: 1.3 s of ticking in all, split by the pause.
+    const double ticking = DiskRecording::Seconds(stretches[0].last - stretches[0].first) +
+                           DiskRecording::Seconds(stretches[1].last - stretches[1].first);
+    EXPECT_GT(ticking, 1.1);
 }
 
 TEST_F(DirectorOnDisk, ASweepIsHeardOnlyWhileTheHandCrossesTheFloor)
