@@ -58,6 +58,8 @@ void FeelDirector::OnDestroy()
 
 void FeelDirector::Update()
 {
+    if (CameraShake* shake = m_Shake.get())
+        shake->SetGentle(ReducedMotion());
     // The frames of a hit-stop are counted as the game shows them; a pause over one waits it out.
     if (m_HoldUntil >= 0 && !Time::paused() && Time::frameCount() >= m_HoldUntil)
         Release();

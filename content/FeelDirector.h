@@ -20,7 +20,8 @@ void OpenMatchFeel(World& _World);
 // The feel of a hit, for the eye only: a camera shake when the titan's fist, a rock or a meteor lands
 // near the user's character (weaker the further away), a hit-stop of a few frames on the user's kill and
 // on the user's death, a white flash on a character caught by a wave, squash and stretch as a character
-// jumps and lands, and dust where it lands. Reduced motion turns all of it off. It reads the game and
+// jumps and lands, and dust where it lands. Reduced motion turns all of it off and has the camera follow
+// gently instead. It reads the game and
 // never changes its outcome: the shake is laid over the camera after its pose, the hit-stop holds game
 // time as a pause does, and nothing here draws the game's random numbers.
 class FeelDirector : public Behaviour
