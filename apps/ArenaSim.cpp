@@ -178,8 +178,7 @@ bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Er
         }
         else if (arg == "--bots")
         {
-            // A level offers at most 64 spawn places.
-            if (!whole(1, 63, count))
+            if (!whole(1, c_MaxBots, count))
                 return false;
             _Out.bots = static_cast<int>(count);
         }
@@ -217,10 +216,11 @@ std::string SimHelpText()
            "Plays whole matches of the game headless, with an autopilot on the user's character.\n"
            "  --matches N            matches to play (default 1)\n"
            "  --seed S               random seed (default 1): the same seed prints the same lines\n"
-           "  --bots K               bots per match (default 7)\n"
+           "  --bots K               bots per match, 1 to 199 (default 7)\n"
            "  --data-dir DIR         saved progress here (default: a fresh temporary folder, removed after)\n"
            "  --max-match-seconds T  game seconds before a match counts as unfinished (default 300)\n"
-           "  --bench                frame costs with 7 and with 50 bots\n"
+           "  --bench                frame costs and simulated seconds per wall second with 8, 50, 100 and 200\n"
+           "                         characters\n"
            "  --help                 this text\n";
 }
 

@@ -39,15 +39,16 @@ int main(int _Argc, char** _Argv)
     const auto print = [](const MatchResult& _Result) { std::printf("%s\n", FormatMatchLine(_Result).c_str()); };
     if (options.bench)
     {
-        for (const int bots : {7, 50})
+        // Characters in the match, the user's among them.
+        for (const int characters : {8, 50, 100, 200})
         {
             SimOptions run = options;
-            run.bots = bots;
+            run.bots = characters - 1;
             FrameCosts costs;
             ArenaSim sim(run);
             if (!sim.Run(nullptr, &costs))
                 return 1;
-            const std::string label = std::to_string(bots) + " bots, " + std::to_string(run.matches) + " matches";
+            const std::string label = std::to_string(characters) + " characters, " + std::to_string(run.matches) + " matches";
             PrintCosts(label.c_str(), costs);
         }
         return 0;

@@ -92,6 +92,16 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
                 return false;
             }
         }
+        else if (arg == "--bots")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, _Out.bots) || _Out.bots < 1 || _Out.bots > c_MaxBots)
+            {
+                _Error = "--bots expects a whole number from 1 to " + std::to_string(c_MaxBots) + ", got \"" + v + "\"";
+                return false;
+            }
+        }
         else if (arg == "--screenshot")
         {
             if (!name(_Out.screenshot, "a file name"))
@@ -169,6 +179,7 @@ std::string AppHelpText(const std::string& _Program)
            "  --fullscreen        open the window full screen\n"
            "  --headless          run without a window for --seconds of game time and print the phase changes\n"
            "  --seconds S         length of a headless run in game seconds (default 3)\n"
+           "  --bots K            bots in the match (1 to 199; default: the tuning's)\n"
            "  --screenshot FILE   render --frames frames, write a PNG to FILE and exit\n"
            "  --frames N          frames to render before the screenshot (default 120)\n"
            "  --bench-render      render --frames frames unpaced and print frames per second and draw calls\n"

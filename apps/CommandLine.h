@@ -6,6 +6,9 @@
 #include <string>
 #include <type_traits>
 
+// Bots a match can take on the command line: 200 characters with the user.
+constexpr int c_MaxBots = 199;
+
 // Options shared by the game and the simulator.
 struct AppOptions
 {
@@ -17,6 +20,7 @@ struct AppOptions
     bool fullscreen = false;
     bool headless = false;
     float seconds = 3.0f; // headless run length
+    int bots = -1;        // bots in the match; the tuning's when negative
     std::string screenshot;
     int frames = 120;
     bool benchRender = false; // render as fast as possible and print frame rate and draw calls

@@ -98,6 +98,11 @@ int main(int _Argc, char** _Argv)
     Store::Open(dataDir); // on failure the progress stays in memory for this run, and the log says so
     Analytics::Configure(dataDir.string(), options.analytics);
     RegisterContent();
+    if (options.bots >= 0)
+    {
+        const GameSceneSettings settings{options.bots};
+        SceneManager::Register("Game", 1, [settings](World& _World) { BuildGameScene(_World, settings); });
+    }
     if (!SceneManager::Has(options.scene))
     {
         Log::Error("Unknown scene: \"" + options.scene + "\"");

@@ -36,8 +36,9 @@
 
 namespace
 {
-// A default match has 8 characters (the user and 7 bots); the rest leaves room for larger ones.
-constexpr int c_RankingSlotCount = 12;
+// A default match has 8 characters (the user and 7 bots). A larger crowd shows its leading ten, and the
+// user's line below them once the user ranks past them.
+constexpr int c_RankingSlotCount = 11;
 // The settings card's bottom and top above the canvas's bottom edge: below the main menu's title and the
 // pause screen's, in the reference area's height that every window shape keeps.
 constexpr float c_SettingsBottom = 40.0f;

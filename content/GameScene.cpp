@@ -76,7 +76,8 @@ void BuildMatch(World& _World, const GameSceneSettings& _Settings)
     match.m_IAPrefab = IATemplate(characters);
     match.m_IACount = _Settings.botCount >= 0 ? _Settings.botCount : characters.m_BotCount;
     LevelsTuning levels = LoadedLevelsTuning();
-    levels.m_SpawnCount = std::max(levels.m_SpawnCount, match.m_IACount + 1);
+    // The levels spread up to 64 places of their own; the match adds any more it needs on the floor.
+    levels.m_SpawnCount = std::clamp(match.m_IACount + 1, levels.m_SpawnCount, std::max(levels.m_SpawnCount, 64));
     for (const Template& level : LevelTemplates(levels))
         match.m_Levels.push_back(WithTitan(level, TitanType::NORMAL));
     match.m_ColossalLevel = WithTitan(ColossalLevelTemplate(levels), TitanType::COLOSSAL);

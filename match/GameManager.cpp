@@ -103,6 +103,7 @@ void GameManager::GenerateCharacters()
         palette.push_back(Color::white());
     }
     m_Level->Init();
+    m_Level->FitSpawnPoints(m_IACount + 1);
 
     Player* player = Instantiate<Player>(m_PlayerPrefab, m_Level->GetSpawnPoint(0), Quaternion::identity());
     if (player)

@@ -28,14 +28,21 @@ public:
 
     // Shuffles the spawn places after the first (the user's), so each match deals the bots' out anew.
     void Init();
+    // Makes sure the level offers _Count spawn places. The level's own places come first and stay as
+    // they are; the missing ones are spread over the floor (see SpawnPlaces.h), the same for every match
+    // on this level. Room too small for all of them is logged with the counts.
+    void FitSpawnPoints(int _Count);
     // World position of spawn place _Index. A bad index or a destroyed place is logged (level, index,
     // count) and answers the level's own position.
     Vector3 GetSpawnPoint(int _Index) const;
-    int spawnPointCount() const { return static_cast<int>(m_SpawnPoints.size()); }
+    int spawnPointCount() const { return static_cast<int>(m_SpawnPoints.size() + m_AddedSpawnPoints.size()); }
     // A random point of the rock disc, snapped onto the navigation mesh. Where no mesh lies within
     // c_NavMeshSampleDistance the miss is logged and the point is used as drawn.
     Vector3 GetPosition() const;
 
 protected:
     void OnDrawGizmos() override;
+
+private:
+    std::vector<Vector3> m_AddedSpawnPoints; // world positions, after the level's own places
 };

@@ -147,12 +147,12 @@ TEST(ArenaSim, BadArgumentsAreNamed)
     };
     const Case cases[] = {
         {{"arena-sim", "--matches", "zero"}, "--matches: expected a whole number from 1 to 100000, got \"zero\""},
-        {{"arena-sim", "--bots", "64"}, "--bots: expected a whole number from 1 to 63, got \"64\""},
+        {{"arena-sim", "--bots", "200"}, "--bots: expected a whole number from 1 to 199, got \"200\""},
         {{"arena-sim", "--matches", "nan"}, "--matches: expected a whole number from 1 to 100000, got \"nan\""},
         {{"arena-sim", "--matches", "inf"}, "--matches: expected a whole number from 1 to 100000, got \"inf\""},
         {{"arena-sim", "--matches", "1.5"}, "--matches: expected a whole number from 1 to 100000, got \"1.5\""},
         {{"arena-sim", "--seed", "2.0"}, "--seed: expected a whole number from 0 to 4294967295, got \"2.0\""},
-        {{"arena-sim", "--bots", "3e0"}, "--bots: expected a whole number from 1 to 63, got \"3e0\""},
+        {{"arena-sim", "--bots", "3e0"}, "--bots: expected a whole number from 1 to 199, got \"3e0\""},
         {{"arena-sim", "--max-match-seconds", "nan"}, "--max-match-seconds: expected a number from 1 to 86400, got \"nan\""},
         {{"arena-sim", "--max-match-seconds", "inf"}, "--max-match-seconds: expected a number from 1 to 86400, got \"inf\""},
         {{"arena-sim", "--max-match-seconds", "-nan"}, "--max-match-seconds: expected a number from 1 to 86400, got \"-nan\""},

@@ -67,6 +67,9 @@ TEST(CommandLineTest, OptionsThatCannotWorkAreRefusedBeforeAnyWork)
         {"seconds beyond a float", {"--seconds", "1e39"}, "--seconds expects a positive finite number, got \"1e39\""},
         {"fraction of frames", {"--frames", "1.5"}, "--frames expects a positive integer, got \"1.5\""},
         {"fraction of a seed", {"--seed", "7.5"}, "--seed expects a non-negative integer, got \"7.5\""},
+        {"no bots", {"--bots", "0"}, "--bots expects a whole number from 1 to 199, got \"0\""},
+        {"more than 200 characters", {"--bots", "200"}, "--bots expects a whole number from 1 to 199, got \"200\""},
+        {"fraction of a bot", {"--bots", "2.5"}, "--bots expects a whole number from 1 to 199, got \"2.5\""},
         {"empty data folder", {"--data-dir", ""}, "--data-dir needs a folder, got an empty one"},
         {"empty screenshot", {"--screenshot", ""}, "--screenshot needs a file name, got an empty one"},
         {"empty icon folder", {"--make-icons", ""}, "--make-icons needs a folder, got an empty one"},
@@ -105,5 +108,18 @@ TEST(CommandLineTest, AScreenshotIntoAFolderThatExistsIsAccepted)
     EXPECT_EQ(options.frames, 3);
     EXPECT_FLOAT_EQ(options.seconds, 2.5f);
     EXPECT_FALSE(std::filesystem::exists(shot)) << "checking the folder writes nothing";
+}
+
+TEST(CommandLineTest, BotsAreTheTuningsUnlessGivenUpTo199)
+{
+    for (const std::vector<const char*>& args : {std::vector<const char*>{}, {"--bots", "1"}, {"--bots", "199"}})
+    {
+        std::vector<const char*> argv{"shockwave-arena"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        AppOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseAppOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+        EXPECT_EQ(options.bots, args.empty() ? -1 : std::stoi(args[1]));
+    }
 }
 } // namespace

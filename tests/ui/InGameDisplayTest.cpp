@@ -296,19 +296,20 @@ inline void PrintTo(const SlotCase& _Case, std::ostream* _Out) { *_Out << _Case.
 
 const Color c_Blue = Color::FromBytes(60, 160, 230);
 const Color c_SlotBackground{0.1f, 0.1f, 0.1f, 0.5f};
+const Color c_Green = Color::FromBytes(70, 200, 90);
 
-class CharacterSlotTest : public DisplayTest, public ::testing::WithParamInterface<SlotCase>
+class RankingFixture : public DisplayTest
 {
 protected:
     RankingView* ranking = nullptr;
     std::vector<CharacterSlot*> slots;
 
-    void SetUp() override
+    void BuildRanking(int _Slots)
     {
         DisplayTest::SetUp();
         ranking = &MakeView<RankingView>("Ranking");
         world().BeginBuild();
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < _Slots; ++i)
         {
             GameObject& line = CreateUIObject(world(), "Slot" + std::to_string(i), &ranking->transform());
             CharacterSlot& slot = line.AddComponent<CharacterSlot>();
@@ -322,6 +323,12 @@ protected:
         }
         world().EndBuild();
     }
+};
+
+class CharacterSlotTest : public RankingFixture, public ::testing::WithParamInterface<SlotCase>
+{
+protected:
+    void SetUp() override { BuildRanking(3); }
 };
 
 TEST_P(CharacterSlotTest, ColoursTheLineByWhoItIsAndShowsOneIcon)
@@ -347,16 +354,101 @@ INSTANTIATE_TEST_SUITE_P(
                       SlotCase{"BotDead", false, true, c_SlotBackground, c_Blue, c_Blue, Color::red()}),
     [](const ::testing::TestParamInfo<SlotCase>& _Info) { return std::string(_Info.param.name); });
 
-TEST_F(CharacterSlotTest, ARankPastTheSlotsIsLoggedOnceAndIgnored)
+TEST_F(CharacterSlotTest, ABotPastTheSlotsIsLeftOutAndABadIndexLoggedOnce)
 {
     LogCapture log;
     for (int i = 0; i < 4; ++i)
         ranking->SetCharacterSlot(3, "Bo", c_Blue, false, false);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << "a crowd larger than the slots is no fault";
+    for (const CharacterSlot* slot : slots)
+        EXPECT_EQ(slot->m_Text->text(), "");
     ranking->SetCharacterSlot(-1, "Bo", c_Blue, false, false);
-    EXPECT_EQ(log.Count(LogLevel::Error, "RankingView on \"Ranking\": no slot 3 for \"Bo\" (m_Slots holds 3)"), 1);
+    ranking->SetCharacterSlot(-1, "Bo", c_Blue, false, false);
+    EXPECT_EQ(log.Count(LogLevel::Error, "RankingView on \"Ranking\": no slot -1 for \"Bo\" (m_Slots holds 3)"), 1);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     ranking->SetCharacterSlot(2, "Cyd", c_Blue, false, false);
     EXPECT_EQ(slots[2]->m_Text->text(), "Cyd");
+}
+
+// A refresh of the ranking as the match manager makes it: every character in rank order, the living
+// first.
+struct CrowdCase
+{
+    const char* name;
+    int characters;
+    int userRank; // 0 is the first
+    std::vector<std::string> lines; // the eleven slots' texts after the refresh
+};
+
+inline void PrintTo(const CrowdCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
+
+class RankingCrowdTest : public RankingFixture, public ::testing::WithParamInterface<CrowdCase>
+{
+protected:
+    static constexpr int c_Slots = 11;
+
+    void SetUp() override { BuildRanking(c_Slots); }
+
+    static std::string NameOf(int _Rank, int _UserRank) { return _Rank == _UserRank ? "You" : "Bot" + std::to_string(_Rank); }
+
+    void Refresh(int _Characters, int _UserRank)
+    {
+        for (int rank = 0; rank < _Characters; ++rank)
+            ranking->SetCharacterSlot(rank, NameOf(rank, _UserRank), rank == _UserRank ? c_Blue : c_Green,
+                                      rank == _UserRank, rank >= _Characters / 2);
+    }
+
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        for (const CharacterSlot* slot : slots)
+            lines.push_back(slot->m_Text->text());
+        return lines;
+    }
+};
+
+std::vector<std::string> Leaders(int _Count, int _UserRank, std::vector<std::string> _Tail)
+{
+    std::vector<std::string> lines;
+    for (int rank = 0; rank < _Count; ++rank)
+        lines.push_back(rank == _UserRank ? "You" : "Bot" + std::to_string(rank));
+    lines.insert(lines.end(), _Tail.begin(), _Tail.end());
+    return lines;
+}
+
+TEST_P(RankingCrowdTest, ShowsTheLeadersAndTheUsersLineOnceTheUserRanksPastThem)
+{
+    const CrowdCase& c = GetParam();
+    LogCapture log;
+    Refresh(c.characters, c.userRank);
+    EXPECT_EQ(Lines(), c.lines);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crowds, RankingCrowdTest,
+    ::testing::Values(
+        CrowdCase{"TwoLeaveTheOtherLinesBlank", 2, 1, Leaders(2, 1, std::vector<std::string>(9, ""))},
+        CrowdCase{"TwelveWithTheUserLeading", 12, 0, Leaders(11, 0, {})},
+        CrowdCase{"TwelveWithTheUserEleventh", 12, 10, Leaders(11, 10, {})},
+        CrowdCase{"TwelveWithTheUserLast", 12, 11, Leaders(10, -1, {"12. You"})},
+        CrowdCase{"TwoHundredWithTheUserAmongTheLeaders", 200, 3, Leaders(11, 3, {})},
+        CrowdCase{"TwoHundredWithTheUserFarBack", 200, 150, Leaders(10, -1, {"151. You"})}),
+    [](const ::testing::TestParamInfo<CrowdCase>& _Info) { return std::string(_Info.param.name); });
+
+TEST_F(RankingCrowdTest, TheUsersLineLooksLikeTheUsersAndGivesWayWhenTheUserMovesUp)
+{
+    Refresh(200, 120);
+    const CharacterSlot& last = *slots[c_Slots - 1];
+    EXPECT_EQ(last.m_Text->text(), "121. You");
+    ExpectColor(last.m_Background->color(), c_Blue, "background");
+    ExpectColor(last.m_Text->color(), Color::white(), "name");
+    EXPECT_TRUE(last.m_Dead->enabled()) << "ranked past the living half";
+
+    Refresh(200, 0);
+    EXPECT_EQ(last.m_Text->text(), "Bot10");
+    ExpectColor(last.m_Background->color(), c_SlotBackground, "background");
+    ExpectColor(last.m_Text->color(), c_Green, "name");
 }
 
 // --- CurrencyView ----------------------------------------------------------------------------------
