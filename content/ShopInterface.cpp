@@ -89,12 +89,12 @@ Template PageTemplate()
         GameObject& root = CreateUIObject(_World, "ShopPage");
         RectTransform::Require(root).SetSizeDelta(c_PageSize);
         GridLayoutGroup& grid = root.AddComponent<GridLayoutGroup>();
-        grid.cellSize = c_EntrySize;
-        grid.spacing = {c_EntrySpacing, c_EntrySpacing + 24.0f};
-        grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-        grid.constraintCount = c_EntriesARow;
-        grid.childAlignment = TextAnchor::UpperCenter;
-        grid.padding.top = 40;
+        grid.SetCellSize(c_EntrySize);
+        grid.SetSpacing({c_EntrySpacing, c_EntrySpacing + 24.0f});
+        grid.SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount);
+        grid.SetConstraintCount(c_EntriesARow);
+        grid.SetChildAlignment(TextAnchor::UpperCenter);
+        grid.SetPadding({.top = 40});
         ShopItemContainer& page = root.AddComponent<ShopItemContainer>();
         page.m_ItemContainer = RectTransform::Of(root);
         page.m_ItemView = ItemTemplate();
@@ -135,9 +135,9 @@ void BuildShopView(World& _World, Transform& _Canvas)
 
     GameObject& tabs = MakeRect(_World, "Tabs", panel.transform(), c_Top, {0.0f, -24.0f}, {1000.0f, 96.0f});
     HorizontalLayoutGroup& row = tabs.AddComponent<HorizontalLayoutGroup>();
-    row.spacing = 10.0f;
-    row.childForceExpandWidth = false;
-    row.childForceExpandHeight = false;
+    row.SetSpacing(10.0f);
+    row.SetChildForceExpandWidth(false);
+    row.SetChildForceExpandHeight(false);
     view.m_CategoryTabContainer = RectTransform::Of(tabs);
     view.m_CategoryTabView = TabTemplate();
 
@@ -146,8 +146,8 @@ void BuildShopView(World& _World, Transform& _Canvas)
     GameObject& pages = MakeRect(_World, "Pages", viewport.transform(), {0.0f, 0.5f}, Vector2::zero(),
                                  {c_PageSize.x * c_ShopCategoryCount, c_PageSize.y});
     HorizontalLayoutGroup& strip = pages.AddComponent<HorizontalLayoutGroup>();
-    strip.childForceExpandWidth = false;
-    strip.childForceExpandHeight = false;
+    strip.SetChildForceExpandWidth(false);
+    strip.SetChildForceExpandHeight(false);
     ScrollRect& scroll = viewport.AddComponent<ScrollRect>();
     scroll.SetContent(RectTransform::Of(pages));
     scroll.SetViewport(RectTransform::Of(viewport));

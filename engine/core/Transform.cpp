@@ -161,7 +161,11 @@ void Transform::SetParent(Transform* _Parent, bool _WorldPositionStays)
     const Vector3 worldScale = lossyScale();
     const bool wasActive = gameObject().activeInHierarchy();
 
+    if (onHierarchyChanged)
+        onHierarchyChanged(*this);
     world().Reparent(*this, _Parent);
+    if (onHierarchyChanged)
+        onHierarchyChanged(*this);
 
     if (_WorldPositionStays)
     {
@@ -219,6 +223,8 @@ void Transform::SetSiblingIndex(int _Index)
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     const size_t at = static_cast<size_t>(std::clamp(_Index, 0, static_cast<int>(siblings.size())));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), this);
+    if (onHierarchyChanged)
+        onHierarchyChanged(*this);
 }
 
 void Transform::SetAsLastSibling()

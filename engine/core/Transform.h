@@ -81,6 +81,9 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
     bool IsChildOf(const Transform& _Parent) const;
+    // Called with a transform whose place in the hierarchy is about to change and again once it has (a
+    // new parent, a new sibling order), so that a layout above it can follow. Set by the interface.
+    static inline void (*onHierarchyChanged)(const Transform& _Moved) = nullptr;
 
     // Differs from any value read before whenever the world pose may have changed since (a local value
     // of this transform or of one above it, or a parent), so a reader can skip an unchanged transform.

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
@@ -23,12 +24,36 @@ void Canvas::Awake()
 {
     UIBehaviour::Awake();
     UISystem::Ensure(world());
+    // A rectangle moved to another parent or place among its siblings changes the layout above it.
+    Transform::onHierarchyChanged = [](const Transform& _Moved) { MarkLayoutForRebuild(_Moved); };
     FitToScreen();
 }
 
-void Canvas::OnEnable() { Registry().push_back(this); }
+void Canvas::OnEnable()
+{
+    Registry().push_back(this);
+    MarkLayoutForRebuild(transform());
+}
 
-void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDisable()
+{
+    std::erase(Registry(), this);
+    MarkLayoutForRebuild(transform());
+}
+
+void Canvas::MarkLayoutForRebuild(const Transform& _Node)
+{
+    bool underCanvas = false;
+    for (const Transform* t = &_Node; t; t = t->parent())
+        if (Canvas* canvas = t->gameObject().GetComponent<Canvas>())
+        {
+            canvas->m_LayoutDirty = true;
+            underCanvas = true;
+        }
+    // Objects outside every canvas (templates being built, the scene's own) change nothing on screen.
+    if (underCanvas)
+        ++s_ChangeCount;
+}
 
 bool Canvas::isRootCanvas() const
 {
@@ -66,6 +91,10 @@ float Canvas::ComputeScaleFactor(Vector2 _Screen, Vector2 _Reference, ScreenMatc
 void Canvas::UpdateCanvas()
 {
     FitToScreen();
+    if (!m_LayoutDirty)
+        return;
+    // Cleared first: what the rebuild moves marks it again, for one more pass next frame.
+    m_LayoutDirty = false;
     LayoutRebuilder::Rebuild(rectTransform());
 }
 
@@ -73,6 +102,7 @@ void Canvas::SetRenderMode(CanvasRenderMode _Mode)
 {
     m_RenderMode = _Mode;
     FitToScreen();
+    MarkLayoutForRebuild(transform());
 }
 
 Camera* Canvas::worldCamera() const
@@ -95,15 +125,25 @@ void Canvas::FitToScreen()
         RectTransform& rt = rectTransform();
         Transform& t = transform();
         const Vector3 scale{m_ScaleFactor, m_ScaleFactor, 1.0f};
+        // A new scale or place moves every rectangle on screen, though none in canvas units.
         if (!(t.localScale() == scale))
+        {
             t.SetLocalScale(scale);
+            MarkInterfaceChanged();
+        }
         if (!(t.localRotation() == Quaternion::identity()))
+        {
             t.SetLocalRotation(Quaternion::identity());
+            MarkInterfaceChanged();
+        }
         rt.SetPivot({0.5f, 0.5f});
         rt.SetSizeDelta(screen / m_ScaleFactor);
         const Vector3 center{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
         if (!(t.position() == center))
+        {
             t.SetPosition(center);
+            MarkInterfaceChanged();
+        }
     }
     else
     {

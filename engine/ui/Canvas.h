@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 
+#include <cstdint>
 #include <vector>
 
 class World;
@@ -48,7 +49,11 @@ public:
     void SetWorldPixelsPerUnit(float _Pixels) { m_WorldPixelsPerUnit = _Pixels > 0.0f ? _Pixels : 1.0f; }
 
     int sortingOrder() const { return m_SortingOrder; }
-    void SetSortingOrder(int _Order) { m_SortingOrder = _Order; }
+    void SetSortingOrder(int _Order)
+    {
+        m_SortingOrder = _Order;
+        MarkInterfaceChanged();
+    }
     Vector2 referenceResolution() const { return m_ReferenceResolution; }
     void SetReferenceResolution(Vector2 _Resolution) { m_ReferenceResolution = _Resolution; }
     ScreenMatchMode screenMatchMode() const { return m_MatchMode; }
@@ -64,8 +69,20 @@ public:
 
     static float ComputeScaleFactor(Vector2 _Screen, Vector2 _Reference, ScreenMatchMode _Mode, float _Match);
 
-    // Fits the rectangle to the screen, then runs the layout components below it.
+    // Fits the rectangle to the screen, then, when something below it has changed since, runs the layout
+    // components below it.
     void UpdateCanvas();
+    // Marks the canvases at and above _Node for a layout rebuild at their next update, and counts a change
+    // of the interface. Layout inputs call it when they change (rectangles, layout settings, texts and
+    // sprites, objects enabled or disabled); a rebuild that moves something marks its canvas again, so
+    // the layout runs until it settles and then rests.
+    static void MarkLayoutForRebuild(const Transform& _Node);
+    // Counts a change of what the pointer may hit that moves no layout (a raycast target switched, a
+    // group's blocking).
+    static void MarkInterfaceChanged() { ++s_ChangeCount; }
+    // Grows with every change marked above: the event system casts the pointer again when it has grown.
+    static uint64_t changeCount() { return s_ChangeCount; }
+    bool layoutDirty() const { return m_LayoutDirty; }
     // Every root canvas of the world. The event system runs it before it routes the pointer and the
     // draw list before it draws; game code calls ForceUpdateCanvases to read fresh layout at once.
     static void UpdateCanvases(World& _World);
@@ -89,4 +106,6 @@ private:
     ScreenMatchMode m_MatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float m_Match = 1.0f;
     float m_ScaleFactor = 1.0f;
+    bool m_LayoutDirty = true;
+    static inline uint64_t s_ChangeCount = 0;
 };

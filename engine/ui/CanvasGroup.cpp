@@ -1,5 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/ui/Canvas.h"
+
 CanvasGroupState CanvasGroup::Apply(const CanvasGroupState& _Parent) const
 {
     if (m_IgnoreParentGroups)
@@ -28,4 +30,12 @@ CanvasGroupState CanvasGroup::Evaluate(const GameObject& _Object)
             }
     }
     return state;
+}
+
+void CanvasGroup::Switch(bool& _Switch, bool _On)
+{
+    if (_Switch == _On)
+        return;
+    _Switch = _On;
+    Canvas::MarkInterfaceChanged();
 }

@@ -18,12 +18,13 @@ public:
 
     float alpha() const { return m_Alpha; }
     void SetAlpha(float _Alpha) { m_Alpha = Mathf::Clamp01(_Alpha); }
+    // The switches change what the pointer may hit: the event system hears of each change.
     bool interactable() const { return m_Interactable; }
-    void SetInteractable(bool _On) { m_Interactable = _On; }
+    void SetInteractable(bool _On) { Switch(m_Interactable, _On); }
     bool blocksRaycasts() const { return m_BlocksRaycasts; }
-    void SetBlocksRaycasts(bool _On) { m_BlocksRaycasts = _On; }
+    void SetBlocksRaycasts(bool _On) { Switch(m_BlocksRaycasts, _On); }
     bool ignoreParentGroups() const { return m_IgnoreParentGroups; }
-    void SetIgnoreParentGroups(bool _On) { m_IgnoreParentGroups = _On; }
+    void SetIgnoreParentGroups(bool _On) { Switch(m_IgnoreParentGroups, _On); }
 
     // Folds this group into the state inherited from above.
     CanvasGroupState Apply(const CanvasGroupState& _Parent) const;
@@ -31,6 +32,8 @@ public:
     static CanvasGroupState Evaluate(const GameObject& _Object);
 
 private:
+    static void Switch(bool& _Switch, bool _On);
+
     float m_Alpha = 1.0f;
     bool m_Interactable = true;
     bool m_BlocksRaycasts = true;

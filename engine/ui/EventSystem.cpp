@@ -100,6 +100,7 @@ void EventSystem::OnDisable()
         s_Current = nullptr;
     m_Pressing = false;
     m_Pointer = PointerEventData{};
+    m_HoverKnown = false;
 }
 
 bool EventSystem::IsHovering(const GameObject& _Object) const
@@ -162,8 +163,17 @@ void EventSystem::Process()
     const Vector2 position = Input::mousePosition().xy();
     m_Pointer.delta = position - m_Pointer.position;
     m_Pointer.position = position;
-    GameObject* over = Raycast(position);
-    m_Pointer.hovered = over;
+    // A resting pointer over an unchanged interface hovers what it hovered: the cast is made again
+    // when the pointer moves, a press starts or goes on, or something it may hit has changed.
+    const bool moved = m_Pointer.delta.x != 0.0f || m_Pointer.delta.y != 0.0f;
+    if (!m_HoverKnown || moved || m_Pressing || Input::GetMouseButtonDown(0) ||
+        m_HoverChangeCount != Canvas::changeCount())
+    {
+        m_Pointer.hovered = Raycast(position);
+        m_HoverChangeCount = Canvas::changeCount();
+        m_HoverKnown = true;
+    }
+    GameObject* over = m_Pointer.hovered.get();
     if (Input::GetMouseButtonDown(0))
         Press(over);
     if (m_Pressing)

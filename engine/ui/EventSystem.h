@@ -5,6 +5,7 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/UISystem.h"
 
+#include <cstdint>
 #include <vector>
 
 // Routes the primary pointer to the interface: one per scene. Each frame it finds the top-most raycast
@@ -67,4 +68,6 @@ private:
     bool m_Selecting = false;
     std::vector<UIElement> m_Elements;
     std::vector<Canvas*> m_Canvases;
+    bool m_HoverKnown = false;       // m_Pointer.hovered was cast since the system was enabled
+    uint64_t m_HoverChangeCount = 0; // Canvas::changeCount() at that cast
 };

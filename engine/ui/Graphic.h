@@ -50,7 +50,7 @@ public:
     Color color() const { return m_Color; }
     void SetColor(Color _Color) { m_Color = _Color; }
     bool raycastTarget() const { return m_RaycastTarget; }
-    void SetRaycastTarget(bool _On) { m_RaycastTarget = _On; }
+    void SetRaycastTarget(bool _On);
     // Set by the Selectable that drives this graphic (press and disabled tints); multiplies every vertex.
     Color tint() const { return m_Tint; }
     void SetTint(Color _Tint) { m_Tint = _Tint; }

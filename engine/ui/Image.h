@@ -33,17 +33,19 @@ class Image : public Graphic
 public:
     Image() : Graphic(UIRole_Image) {}
 
+    // The sprite, the type and the pixel density decide the sizes offered to the layout: their setters
+    // mark it for a rebuild.
     const Sprite& sprite() const { return m_Sprite; }
-    void SetSprite(const Sprite& _Sprite) { m_Sprite = _Sprite; }
+    void SetSprite(const Sprite& _Sprite) { SetLayoutInput(m_Sprite, _Sprite); }
     ImageType type() const { return m_Type; }
-    void SetType(ImageType _Type) { m_Type = _Type; }
+    void SetType(ImageType _Type) { SetLayoutInput(m_Type, _Type); }
     bool preserveAspect() const { return m_PreserveAspect; }
     void SetPreserveAspect(bool _On) { m_PreserveAspect = _On; }
     bool fillCenter() const { return m_FillCenter; }
     void SetFillCenter(bool _On) { m_FillCenter = _On; }
     // Scales the sliced borders: 2 draws them at half their size.
     float pixelsPerUnitMultiplier() const { return m_PixelsPerUnitMultiplier; }
-    void SetPixelsPerUnitMultiplier(float _M) { m_PixelsPerUnitMultiplier = _M > 0.0f ? _M : 1.0f; }
+    void SetPixelsPerUnitMultiplier(float _M) { SetLayoutInput(m_PixelsPerUnitMultiplier, _M > 0.0f ? _M : 1.0f); }
 
     FillMethod fillMethod() const { return m_FillMethod; }
     void SetFillMethod(FillMethod _Method) { m_FillMethod = _Method; }

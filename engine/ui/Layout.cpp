@@ -28,9 +28,9 @@ Sizes Query(const RectTransform& _Rect, RectAxis _Axis)
         s = {image->minSize(_Axis), image->preferredSize(_Axis), 0.0f};
     if (const LayoutElement* e = FirstUIComponent<LayoutElement>(go, UIRole_LayoutElement))
     {
-        const float min = horizontal ? e->minWidth : e->minHeight;
-        const float preferred = horizontal ? e->preferredWidth : e->preferredHeight;
-        const float flexible = horizontal ? e->flexibleWidth : e->flexibleHeight;
+        const float min = horizontal ? e->minWidth() : e->minHeight();
+        const float preferred = horizontal ? e->preferredWidth() : e->preferredHeight();
+        const float flexible = horizontal ? e->flexibleWidth() : e->flexibleHeight();
         if (min >= 0.0f)
             s.min = min;
         if (preferred >= 0.0f)
@@ -78,7 +78,7 @@ const std::vector<RectTransform*>& LayoutGroup::Children()
         RectTransform* rt = RectTransform::Of(go);
         if (!rt)
             continue;
-        if (const LayoutElement* e = FirstUIComponent<LayoutElement>(go, UIRole_LayoutElement); e && e->ignoreLayout)
+        if (const LayoutElement* e = FirstUIComponent<LayoutElement>(go, UIRole_LayoutElement); e && e->ignoreLayout())
             continue;
         m_Children.push_back(rt);
     }
@@ -87,16 +87,16 @@ const std::vector<RectTransform*>& LayoutGroup::Children()
 
 float LayoutGroup::AlignmentOnAxis(RectAxis _Axis) const
 {
-    const int a = static_cast<int>(childAlignment);
+    const int a = static_cast<int>(m_ChildAlignment);
     return static_cast<float>(_Axis == RectAxis::Horizontal ? a % 3 : a / 3) * 0.5f;
 }
 
 float LayoutGroup::StartOffset(RectAxis _Axis, float _RequiredWithoutPadding) const
 {
     const bool horizontal = _Axis == RectAxis::Horizontal;
-    const float required = _RequiredWithoutPadding + (horizontal ? padding.horizontal() : padding.vertical());
+    const float required = _RequiredWithoutPadding + (horizontal ? m_Padding.horizontal() : m_Padding.vertical());
     const float available = AxisOf(rectTransform().rect().size(), _Axis);
-    return (horizontal ? padding.left : padding.top) + (available - required) * AlignmentOnAxis(_Axis);
+    return (horizontal ? m_Padding.left : m_Padding.top) + (available - required) * AlignmentOnAxis(_Axis);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& _Child, RectAxis _Axis, float _Position, float _Size)
@@ -131,8 +131,8 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform& _Child, Re
                                                  float& _Preferred, float& _Flexible) const
 {
     const bool horizontal = _Axis == RectAxis::Horizontal;
-    const bool control = horizontal ? childControlWidth : childControlHeight;
-    const bool expand = horizontal ? childForceExpandWidth : childForceExpandHeight;
+    const bool control = horizontal ? m_ChildControlWidth : m_ChildControlHeight;
+    const bool expand = horizontal ? m_ChildForceExpandWidth : m_ChildForceExpandHeight;
     if (control)
     {
         const Sizes s = Query(_Child, _Axis);
@@ -152,7 +152,7 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform& _Child, Re
 HorizontalOrVerticalLayoutGroup::Totals HorizontalOrVerticalLayoutGroup::CalcAlongAxis(RectAxis _Axis)
 {
     const bool horizontal = _Axis == RectAxis::Horizontal;
-    const float pad = horizontal ? padding.horizontal() : padding.vertical();
+    const float pad = horizontal ? m_Padding.horizontal() : m_Padding.vertical();
     const bool alongOther = m_Vertical == horizontal;
     Totals t{pad, pad, 0.0f};
     const auto& children = Children();
@@ -168,15 +168,15 @@ HorizontalOrVerticalLayoutGroup::Totals HorizontalOrVerticalLayoutGroup::CalcAlo
         }
         else
         {
-            t.min += min + spacing;
-            t.preferred += preferred + spacing;
+            t.min += min + m_Spacing;
+            t.preferred += preferred + m_Spacing;
             t.flexible += flexible;
         }
     }
     if (!alongOther && !children.empty())
     {
-        t.min -= spacing;
-        t.preferred -= spacing;
+        t.min -= m_Spacing;
+        t.preferred -= m_Spacing;
     }
     t.preferred = std::max(t.min, t.preferred);
     return t;
@@ -190,14 +190,14 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(RectAxis _Axis)
 {
     const bool horizontal = _Axis == RectAxis::Horizontal;
     const float size = AxisOf(rectTransform().rect().size(), _Axis);
-    const bool control = horizontal ? childControlWidth : childControlHeight;
+    const bool control = horizontal ? m_ChildControlWidth : m_ChildControlHeight;
     const float alignment = AlignmentOnAxis(_Axis);
     const bool alongOther = m_Vertical == horizontal;
     const Totals totals = CalcAlongAxis(_Axis);
     const std::vector<RectTransform*>& children = Children();
     if (alongOther)
     {
-        const float inner = size - (horizontal ? padding.horizontal() : padding.vertical());
+        const float inner = size - (horizontal ? m_Padding.horizontal() : m_Padding.vertical());
         for (RectTransform* child : children)
         {
             float min = 0, preferred = 0, flexible = 0;
@@ -211,13 +211,13 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(RectAxis _Axis)
         }
         return;
     }
-    float position = horizontal ? padding.left : padding.top;
+    float position = horizontal ? m_Padding.left : m_Padding.top;
     float flexibleShare = 0.0f;
     const float surplus = size - totals.preferred;
     if (surplus > 0.0f)
     {
         if (totals.flexible == 0.0f)
-            position = StartOffset(_Axis, totals.preferred - (horizontal ? padding.horizontal() : padding.vertical()));
+            position = StartOffset(_Axis, totals.preferred - (horizontal ? m_Padding.horizontal() : m_Padding.vertical()));
         else
             flexibleShare = surplus / totals.flexible;
     }
@@ -233,7 +233,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(RectAxis _Axis)
             SetChildAlongAxis(*child, _Axis, position, childSize);
         else
             SetChildAlongAxis(*child, _Axis, position + (childSize - AxisOf(child->rect().size(), _Axis)) * alignment);
-        position += childSize + spacing;
+        position += childSize + m_Spacing;
     }
 }
 
@@ -251,11 +251,11 @@ float GridLayoutGroup::minSize(RectAxis _Axis)
     if (_Axis == RectAxis::Horizontal)
     {
         int columns = 1;
-        if (constraint == Constraint::FixedColumnCount)
-            columns = constraintCount;
-        else if (constraint == Constraint::FixedRowCount)
-            columns = CeilDiv(n, constraintCount);
-        return padding.horizontal() + std::max(0.0f, (cellSize.x + spacing.x) * static_cast<float>(columns) - spacing.x);
+        if (m_Constraint == Constraint::FixedColumnCount)
+            columns = m_ConstraintCount;
+        else if (m_Constraint == Constraint::FixedRowCount)
+            columns = CeilDiv(n, m_ConstraintCount);
+        return m_Padding.horizontal() + std::max(0.0f, (m_CellSize.x + m_Spacing.x) * static_cast<float>(columns) - m_Spacing.x);
     }
     return preferredSize(_Axis);
 }
@@ -266,25 +266,25 @@ float GridLayoutGroup::preferredSize(RectAxis _Axis)
     if (_Axis == RectAxis::Horizontal)
     {
         int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
-        if (constraint == Constraint::FixedColumnCount)
-            columns = constraintCount;
-        else if (constraint == Constraint::FixedRowCount)
-            columns = CeilDiv(n, constraintCount);
-        return padding.horizontal() + std::max(0.0f, (cellSize.x + spacing.x) * static_cast<float>(columns) - spacing.x);
+        if (m_Constraint == Constraint::FixedColumnCount)
+            columns = m_ConstraintCount;
+        else if (m_Constraint == Constraint::FixedRowCount)
+            columns = CeilDiv(n, m_ConstraintCount);
+        return m_Padding.horizontal() + std::max(0.0f, (m_CellSize.x + m_Spacing.x) * static_cast<float>(columns) - m_Spacing.x);
     }
     int rows = 0;
-    if (constraint == Constraint::FixedColumnCount)
-        rows = CeilDiv(n, constraintCount);
-    else if (constraint == Constraint::FixedRowCount)
-        rows = constraintCount;
+    if (m_Constraint == Constraint::FixedColumnCount)
+        rows = CeilDiv(n, m_ConstraintCount);
+    else if (m_Constraint == Constraint::FixedRowCount)
+        rows = m_ConstraintCount;
     else
     {
         const float width = rectTransform().rect().width;
-        const int columns = std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
-                                                                    (cellSize.x + spacing.x))));
+        const int columns = std::max(1, static_cast<int>(std::floor((width - m_Padding.horizontal() + m_Spacing.x + 0.001f) /
+                                                                    (m_CellSize.x + m_Spacing.x))));
         rows = CeilDiv(n, columns);
     }
-    return padding.vertical() + std::max(0.0f, (cellSize.y + spacing.y) * static_cast<float>(rows) - spacing.y);
+    return m_Padding.vertical() + std::max(0.0f, (m_CellSize.y + m_Spacing.y) * static_cast<float>(rows) - m_Spacing.y);
 }
 
 void GridLayoutGroup::SetLayout()
@@ -299,23 +299,23 @@ void GridLayoutGroup::SetLayout()
                                         : std::max(1, static_cast<int>(std::floor((_Space + _Spacing + 0.001f) / (_Cell + _Spacing))));
     };
     int columns = 1, rows = 1;
-    if (constraint == Constraint::FixedColumnCount)
+    if (m_Constraint == Constraint::FixedColumnCount)
     {
-        columns = std::max(1, constraintCount);
+        columns = std::max(1, m_ConstraintCount);
         rows = CeilDiv(n, columns);
     }
-    else if (constraint == Constraint::FixedRowCount)
+    else if (m_Constraint == Constraint::FixedRowCount)
     {
-        rows = std::max(1, constraintCount);
+        rows = std::max(1, m_ConstraintCount);
         columns = CeilDiv(n, rows);
     }
     else
     {
-        columns = fit(r.width - padding.horizontal(), cellSize.x, spacing.x);
-        rows = fit(r.height - padding.vertical(), cellSize.y, spacing.y);
+        columns = fit(r.width - m_Padding.horizontal(), m_CellSize.x, m_Spacing.x);
+        rows = fit(r.height - m_Padding.vertical(), m_CellSize.y, m_Spacing.y);
     }
     int perMainAxis = 0, actualColumns = 0, actualRows = 0;
-    if (startAxis == Axis::Horizontal)
+    if (m_StartAxis == Axis::Horizontal)
     {
         perMainAxis = columns;
         actualColumns = std::clamp(columns, 1, n);
@@ -327,8 +327,8 @@ void GridLayoutGroup::SetLayout()
         actualRows = std::clamp(rows, 1, n);
         actualColumns = std::clamp(columns, 1, CeilDiv(n, perMainAxis));
     }
-    const Vector2 required{static_cast<float>(actualColumns) * cellSize.x + static_cast<float>(actualColumns - 1) * spacing.x,
-                           static_cast<float>(actualRows) * cellSize.y + static_cast<float>(actualRows - 1) * spacing.y};
+    const Vector2 required{static_cast<float>(actualColumns) * m_CellSize.x + static_cast<float>(actualColumns - 1) * m_Spacing.x,
+                           static_cast<float>(actualRows) * m_CellSize.y + static_cast<float>(actualRows - 1) * m_Spacing.y};
     const Vector2 start{StartOffset(RectAxis::Horizontal, required.x), StartOffset(RectAxis::Vertical, required.y)};
     // A child's size within this rectangle, whose size r placing the children leaves alone.
     const RectTransform* self = &rectTransform();
@@ -337,13 +337,13 @@ void GridLayoutGroup::SetLayout()
     };
     for (int i = 0; i < n; ++i)
     {
-        const int column = startAxis == Axis::Horizontal ? i % perMainAxis : i / perMainAxis;
-        const int row = startAxis == Axis::Horizontal ? i / perMainAxis : i % perMainAxis;
+        const int column = m_StartAxis == Axis::Horizontal ? i % perMainAxis : i / perMainAxis;
+        const int row = m_StartAxis == Axis::Horizontal ? i / perMainAxis : i % perMainAxis;
         RectTransform& child = *children[static_cast<size_t>(i)];
-        SetChildAlongAxis(child, RectAxis::Horizontal, start.x + (cellSize.x + spacing.x) * static_cast<float>(column),
-                          cellSize.x, sizeNow(child));
-        SetChildAlongAxis(child, RectAxis::Vertical, start.y + (cellSize.y + spacing.y) * static_cast<float>(row),
-                          cellSize.y, sizeNow(child));
+        SetChildAlongAxis(child, RectAxis::Horizontal, start.x + (m_CellSize.x + m_Spacing.x) * static_cast<float>(column),
+                          m_CellSize.x, sizeNow(child));
+        SetChildAlongAxis(child, RectAxis::Vertical, start.y + (m_CellSize.y + m_Spacing.y) * static_cast<float>(row),
+                          m_CellSize.y, sizeNow(child));
     }
 }
 
@@ -351,12 +351,12 @@ void GridLayoutGroup::SetLayout()
 
 bool ContentSizeFitter::Controls(RectAxis _Axis) const
 {
-    return (_Axis == RectAxis::Horizontal ? horizontalFit : verticalFit) != FitMode::Unconstrained;
+    return (_Axis == RectAxis::Horizontal ? m_HorizontalFit : m_VerticalFit) != FitMode::Unconstrained;
 }
 
 float ContentSizeFitter::FittedSize(RectAxis _Axis) const
 {
-    const FitMode mode = _Axis == RectAxis::Horizontal ? horizontalFit : verticalFit;
+    const FitMode mode = _Axis == RectAxis::Horizontal ? m_HorizontalFit : m_VerticalFit;
     return mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rectTransform(), _Axis)
                                     : LayoutUtility::GetPreferredSize(rectTransform(), _Axis);
 }

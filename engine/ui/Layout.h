@@ -5,15 +5,32 @@
 #include <vector>
 
 // Overrides the sizes that layout groups read from an object. Negative values are unset.
+// Every setter marks the canvas above for a layout rebuild.
 class LayoutElement : public UIBehaviour
 {
 public:
     LayoutElement() : UIBehaviour(UIRole_LayoutElement) {}
 
-    bool ignoreLayout = false;
-    float minWidth = -1.0f, minHeight = -1.0f;
-    float preferredWidth = -1.0f, preferredHeight = -1.0f;
-    float flexibleWidth = -1.0f, flexibleHeight = -1.0f;
+    bool ignoreLayout() const { return m_IgnoreLayout; }
+    void SetIgnoreLayout(bool _Ignore) { SetLayoutInput(m_IgnoreLayout, _Ignore); }
+    float minWidth() const { return m_MinWidth; }
+    void SetMinWidth(float _Size) { SetLayoutInput(m_MinWidth, _Size); }
+    float minHeight() const { return m_MinHeight; }
+    void SetMinHeight(float _Size) { SetLayoutInput(m_MinHeight, _Size); }
+    float preferredWidth() const { return m_PreferredWidth; }
+    void SetPreferredWidth(float _Size) { SetLayoutInput(m_PreferredWidth, _Size); }
+    float preferredHeight() const { return m_PreferredHeight; }
+    void SetPreferredHeight(float _Size) { SetLayoutInput(m_PreferredHeight, _Size); }
+    float flexibleWidth() const { return m_FlexibleWidth; }
+    void SetFlexibleWidth(float _Size) { SetLayoutInput(m_FlexibleWidth, _Size); }
+    float flexibleHeight() const { return m_FlexibleHeight; }
+    void SetFlexibleHeight(float _Size) { SetLayoutInput(m_FlexibleHeight, _Size); }
+
+private:
+    bool m_IgnoreLayout = false;
+    float m_MinWidth = -1.0f, m_MinHeight = -1.0f;
+    float m_PreferredWidth = -1.0f, m_PreferredHeight = -1.0f;
+    float m_FlexibleWidth = -1.0f, m_FlexibleHeight = -1.0f;
 };
 
 // Sizes an object offers to a layout group (or a size fitter), in reference units: what it needs at
@@ -41,8 +58,11 @@ class LayoutGroup : public UIBehaviour
 public:
     LayoutGroup() : UIBehaviour(UIRole_LayoutGroup) {}
 
-    RectOffset padding;
-    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    // Every setter here and in the groups below marks the canvas above for a layout rebuild.
+    const RectOffset& padding() const { return m_Padding; }
+    void SetPadding(const RectOffset& _Padding) { SetLayoutInput(m_Padding, _Padding); }
+    TextAnchor childAlignment() const { return m_ChildAlignment; }
+    void SetChildAlignment(TextAnchor _Alignment) { SetLayoutInput(m_ChildAlignment, _Alignment); }
 
     // Totals over the children, for the parent's layout and for size fitters.
     virtual float minSize(RectAxis _Axis) = 0;
@@ -62,6 +82,9 @@ protected:
     static void SetChildAlongAxis(RectTransform& _Child, RectAxis _Axis, float _Position, float _Size,
                                   Vector2 _CurrentSize);
 
+    RectOffset m_Padding;
+    TextAnchor m_ChildAlignment = TextAnchor::UpperLeft;
+
 private:
     std::vector<RectTransform*> m_Children;
 };
@@ -70,13 +93,18 @@ private:
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup
 {
 public:
-    float spacing = 0.0f;
+    float spacing() const { return m_Spacing; }
+    void SetSpacing(float _Spacing) { SetLayoutInput(m_Spacing, _Spacing); }
     // Sets the children's sizes from their layout sizes, instead of keeping their own.
-    bool childControlWidth = false;
-    bool childControlHeight = false;
+    bool childControlWidth() const { return m_ChildControlWidth; }
+    void SetChildControlWidth(bool _On) { SetLayoutInput(m_ChildControlWidth, _On); }
+    bool childControlHeight() const { return m_ChildControlHeight; }
+    void SetChildControlHeight(bool _On) { SetLayoutInput(m_ChildControlHeight, _On); }
     // Gives every child a share of the space left over.
-    bool childForceExpandWidth = true;
-    bool childForceExpandHeight = true;
+    bool childForceExpandWidth() const { return m_ChildForceExpandWidth; }
+    void SetChildForceExpandWidth(bool _On) { SetLayoutInput(m_ChildForceExpandWidth, _On); }
+    bool childForceExpandHeight() const { return m_ChildForceExpandHeight; }
+    void SetChildForceExpandHeight(bool _On) { SetLayoutInput(m_ChildForceExpandHeight, _On); }
 
     float minSize(RectAxis _Axis) override;
     float preferredSize(RectAxis _Axis) override;
@@ -96,6 +124,11 @@ private:
     void SetChildrenAlongAxis(RectAxis _Axis);
 
     bool m_Vertical;
+    float m_Spacing = 0.0f;
+    bool m_ChildControlWidth = false;
+    bool m_ChildControlHeight = false;
+    bool m_ChildForceExpandWidth = true;
+    bool m_ChildForceExpandHeight = true;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup
@@ -126,16 +159,28 @@ public:
         FixedRowCount,
     };
 
-    Vector2 cellSize{100.0f, 100.0f};
-    Vector2 spacing;
-    Axis startAxis = Axis::Horizontal;
-    Constraint constraint = Constraint::Flexible;
-    int constraintCount = 2;
+    Vector2 cellSize() const { return m_CellSize; }
+    void SetCellSize(Vector2 _Size) { SetLayoutInput(m_CellSize, _Size); }
+    Vector2 spacing() const { return m_Spacing; }
+    void SetSpacing(Vector2 _Spacing) { SetLayoutInput(m_Spacing, _Spacing); }
+    Axis startAxis() const { return m_StartAxis; }
+    void SetStartAxis(Axis _Axis) { SetLayoutInput(m_StartAxis, _Axis); }
+    Constraint constraint() const { return m_Constraint; }
+    void SetConstraint(Constraint _Constraint) { SetLayoutInput(m_Constraint, _Constraint); }
+    int constraintCount() const { return m_ConstraintCount; }
+    void SetConstraintCount(int _Count) { SetLayoutInput(m_ConstraintCount, _Count); }
 
     float minSize(RectAxis _Axis) override;
     float preferredSize(RectAxis _Axis) override;
     float flexibleSize(RectAxis /*_Axis*/) override { return 0.0f; }
     void SetLayout() override;
+
+private:
+    Vector2 m_CellSize{100.0f, 100.0f};
+    Vector2 m_Spacing;
+    Axis m_StartAxis = Axis::Horizontal;
+    Constraint m_Constraint = Constraint::Flexible;
+    int m_ConstraintCount = 2;
 };
 
 // Resizes its own rectangle to its content: the layout group or text on the same object.
@@ -150,13 +195,20 @@ public:
         MinSize,
         PreferredSize,
     };
-    FitMode horizontalFit = FitMode::Unconstrained;
-    FitMode verticalFit = FitMode::Unconstrained;
+    // Each setter marks the canvas above for a layout rebuild.
+    FitMode horizontalFit() const { return m_HorizontalFit; }
+    void SetHorizontalFit(FitMode _Mode) { SetLayoutInput(m_HorizontalFit, _Mode); }
+    FitMode verticalFit() const { return m_VerticalFit; }
+    void SetVerticalFit(FitMode _Mode) { SetLayoutInput(m_VerticalFit, _Mode); }
 
     // The size it gives the rectangle along an axis it controls.
     bool Controls(RectAxis _Axis) const;
     float FittedSize(RectAxis _Axis) const;
     void SetLayout();
+
+private:
+    FitMode m_HorizontalFit = FitMode::Unconstrained;
+    FitMode m_VerticalFit = FitMode::Unconstrained;
 };
 
 // Runs the layout components of a hierarchy, parents before children.

@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/UIBehaviour.h"
 
 #include <algorithm>
@@ -71,6 +73,10 @@ Rect RectTransform::RectWithin(Vector2 _ParentSize) const
     return {-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};
 }
 
+void RectTransform::OnEnable() { Canvas::MarkLayoutForRebuild(transform()); }
+
+void RectTransform::OnDisable() { Canvas::MarkLayoutForRebuild(transform()); }
+
 void RectTransform::Reconcile() const
 {
     const Vector2 local = transform().localPosition().xy();
@@ -78,6 +84,9 @@ void RectTransform::Reconcile() const
     const bool moved = !m_Synced || local.x != m_WrittenLocal.x || local.y != m_WrittenLocal.y;
     if (moved)
         m_AnchoredPosition = local - AnchorReference();
+    // A new parent may hold a layout group or size this rectangle differently.
+    if (m_Synced && parent != m_WrittenParent)
+        Canvas::MarkLayoutForRebuild(transform());
     // Re-parented without keeping the world pose (Instantiate under a parent): the anchored position
     // stays, as a template laid out for its container expects, and the local position follows.
     if (moved || parent != m_WrittenParent)
@@ -126,6 +135,7 @@ void RectTransform::Change(Edit&& _Edit)
     _Edit();
     WriteLocal();
     WriteChildren();
+    Canvas::MarkLayoutForRebuild(transform());
 }
 
 Vector2 RectTransform::anchoredPosition() const
@@ -179,6 +189,12 @@ void RectTransform::SetAnchoredPosition(Vector2 _V)
         return;
     m_AnchoredPosition = _V;
     WriteLocal();
+    // A place moves no other rectangle, except that a layout group puts its children back in theirs.
+    const RectTransform* parent = parentRect();
+    if (parent && FirstUIComponent<LayoutGroup>(*parent, UIRole_LayoutGroup))
+        Canvas::MarkLayoutForRebuild(transform());
+    else
+        Canvas::MarkInterfaceChanged();
 }
 
 void RectTransform::Stretch(Vector2 _OffsetMin, Vector2 _OffsetMax)

@@ -90,6 +90,11 @@ public:
     // The object's toolkit components, in component order (kept until its component list changes).
     const std::vector<UIBehaviour*>& uiComponents() const;
 
+protected:
+    // Showing or hiding a rectangle changes the layout of its parent's group and what the pointer hits.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     struct Layout
     {

@@ -18,6 +18,8 @@ void Text::Invalidate()
     m_Dirty = true;
     m_PreferredWidthValid = false;
     m_PreferredHeightFor = -1.0f;
+    // The preferred sizes may have changed.
+    MarkLayoutForRebuild();
 }
 
 void Text::SetText(const std::string& _Text)

@@ -38,6 +38,18 @@ public:
 protected:
     explicit UIBehaviour(uint32_t _Roles = 0) : m_Roles(_Roles) {}
     void Awake() override { rectTransform(); }
+    // A component switched on or off may change the sizes its object offers to the layout and what the
+    // pointer hits: the canvas above is marked for a rebuild.
+    void OnEnable() override;
+    void OnDisable() override;
+    // The same for a change of a layout input while the component stays on.
+    void MarkLayoutForRebuild() const;
+    template <class T>
+    void SetLayoutInput(T& _Field, const T& _Value)
+    {
+        _Field = _Value;
+        MarkLayoutForRebuild();
+    }
 
 private:
     uint32_t m_Roles;

@@ -32,6 +32,18 @@ public:
     void OnDeselect() override { events.push_back("deselect"); }
 };
 
+// Counts the casts that reach it.
+class CastCounter : public Image
+{
+public:
+    mutable int casts = 0;
+    bool Raycast(Vector2 _ScreenPoint) const override
+    {
+        ++casts;
+        return Image::Raycast(_ScreenPoint);
+    }
+};
+
 class Counter
 {
 public:
@@ -121,6 +133,38 @@ TEST_F(EventSystemTest, PointerOverTracksTheTargetsUnderThePointer)
     driver.PointerMove(ScreenOf({0, 600}));
     driver.Step();
     EXPECT_FALSE(events->IsPointerOverGameObject());
+}
+
+TEST_F(EventSystemTest, ARestingPointerOverAnUnchangedInterfaceCastsNothing)
+{
+    CastCounter& panel = MakeRect("Panel", canvas->transform(), {0, 0}, {400, 400}).AddComponent<CastCounter>();
+    driver.PointerMove(ScreenOf({0, 0}));
+    driver.Step(2);
+    ASSERT_TRUE(events->IsPointerOverGameObject());
+    panel.casts = 0;
+    driver.Step(5);
+    EXPECT_EQ(panel.casts, 0);
+
+    // What the pointer may hit changes under it: the hover follows at the next frame.
+    panel.SetRaycastTarget(false);
+    driver.Step();
+    EXPECT_FALSE(events->IsPointerOverGameObject());
+    panel.SetRaycastTarget(true);
+    driver.Step();
+    EXPECT_TRUE(events->IsPointerOverGameObject());
+    panel.rectTransform().SetAnchoredPosition({0, 600});
+    driver.Step();
+    EXPECT_FALSE(events->IsPointerOverGameObject());
+
+    // The pointer follows it, and a press casts whether it moved or not.
+    panel.casts = 0;
+    driver.PointerMove(ScreenOf({0, 600}));
+    driver.Step();
+    EXPECT_EQ(panel.casts, 1);
+    EXPECT_TRUE(events->IsPointerOverGameObject());
+    driver.PointerDown(ScreenOf({0, 600}));
+    driver.Step();
+    EXPECT_EQ(panel.casts, 2);
 }
 
 TEST_F(EventSystemTest, AButtonClicksOnceWhenPressedAndReleasedOnIt)
