@@ -52,7 +52,11 @@ void ParticleSystem::Stop(bool _Clear)
 
 void ParticleSystem::Pause() { m_Paused = true; }
 
-void ParticleSystem::Clear() { m_Particles.clear(); }
+void ParticleSystem::Clear()
+{
+    m_Particles.clear();
+    m_StaleLooks = 0;
+}
 
 void ParticleSystem::Emit(int _Count)
 {
@@ -166,13 +170,10 @@ void ParticleSystem::Step(float _DeltaTime)
         }
         _P.position += _P.velocity * dt;
         _P.rotation += _P.angularVelocity * dt;
-        const float age = _P.normalizedAge();
-        _P.size = _P.startSize * (m_SizeOverLifetime.enabled ? m_SizeOverLifetime.size.Evaluate(age) : 1.0f);
-        _P.color = m_ColorOverLifetime.enabled
-                       ? _P.startColor * Color::Lerp(m_ColorOverLifetime.start, m_ColorOverLifetime.end, age)
-                       : _P.startColor;
         return false;
     });
+    // Every survivor has aged; the newly born below keep the size and colour of their birth.
+    m_StaleLooks = m_Particles.size();
 
     if (m_Playing && m_Emitting && m_Emission.enabled)
     {
@@ -226,8 +227,29 @@ void ParticleSystem::Step(float _DeltaTime)
         m_Playing = false;
 }
 
+const std::vector<Particle>& ParticleSystem::particles() const
+{
+    RefreshLooks();
+    return m_Particles;
+}
+
+void ParticleSystem::RefreshLooks() const
+{
+    for (size_t i = 0; i < m_StaleLooks; ++i)
+    {
+        Particle& p = m_Particles[i];
+        const float age = p.normalizedAge();
+        p.size = p.startSize * (m_SizeOverLifetime.enabled ? m_SizeOverLifetime.size.Evaluate(age) : 1.0f);
+        p.color = m_ColorOverLifetime.enabled
+                      ? p.startColor * Color::Lerp(m_ColorOverLifetime.start, m_ColorOverLifetime.end, age)
+                      : p.startColor;
+    }
+    m_StaleLooks = 0;
+}
+
 int ParticleSystem::GetParticles(std::vector<Particle>& _Out) const
 {
+    RefreshLooks();
     _Out.assign(m_Particles.begin(), m_Particles.end());
     return particleCount();
 }
@@ -235,6 +257,7 @@ int ParticleSystem::GetParticles(std::vector<Particle>& _Out) const
 void ParticleSystem::SetParticles(const std::vector<Particle>& _Particles)
 {
     m_Particles.clear();
+    m_StaleLooks = 0; // taken as given
     for (const Particle& p : _Particles)
     {
         if (particleCount() >= m_Main.maxParticles)

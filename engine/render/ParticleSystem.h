@@ -173,7 +173,8 @@ public:
     int GetParticles(std::vector<Particle>& _Out) const;
     // Replaces the live particles (at most maxParticles; those at or below zero lifetime are dropped).
     void SetParticles(const std::vector<Particle>& _Particles);
-    const std::vector<Particle>& particles() const { return m_Particles; }
+    // The live particles, their size and colour brought up to their age first.
+    const std::vector<Particle>& particles() const;
     // Seconds into the current cycle.
     float time() const { return m_Time; }
 
@@ -196,6 +197,7 @@ private:
     void EmitOne();
     void EmitBursts(float _From, float _To);
     void Reserve();
+    void RefreshLooks() const;
 
     ParticleMainModule m_Main;
     ParticleEmissionModule m_Emission;
@@ -205,7 +207,11 @@ private:
     ParticleRotationOverLifetimeModule m_RotationOverLifetime;
     ParticleLimitVelocityModule m_LimitVelocity;
 
-    std::vector<Particle> m_Particles;
+    // Size and colour follow from a particle's age alone, so a step leaves them to whoever reads the
+    // particles (drawing, mostly): a frame that draws nothing does not pay for them. The first
+    // m_StaleLooks particles have stepped since their size and colour were last worked out.
+    mutable std::vector<Particle> m_Particles;
+    mutable size_t m_StaleLooks = 0;
     MaterialPtr m_Material;
     MeshPtr m_RenderMesh;
     int m_SortingOrder = 0;

@@ -18,6 +18,18 @@ protected:
         return ps;
     }
 
+    // Particles of size 2 living 1 s that shrink to nothing and fade out over their life.
+    ParticleSystem& MakeFadingSystem()
+    {
+        ParticleSystem& ps = MakeSystem(0.0f, 1.0f);
+        ps.main().startSize = 2.0f;
+        ps.sizeOverLifetime().enabled = true; // 1 -> 0
+        ps.colorOverLifetime().enabled = true;
+        ps.colorOverLifetime().start = Color::white();
+        ps.colorOverLifetime().end = Color(0, 0, 0, 0);
+        return ps;
+    }
+
     HeadlessDriver driver{7};
 };
 
@@ -147,18 +159,35 @@ TEST_F(ParticleSystemTest, MotionFollowsSpeedGravityAndSpace)
 
 TEST_F(ParticleSystemTest, OverLifetimeModulesScaleSizeAndColour)
 {
-    ParticleSystem& ps = MakeSystem(0.0f, 1.0f);
-    ps.main().startSize = 2.0f;
-    ps.sizeOverLifetime().enabled = true; // 1 -> 0
-    ps.colorOverLifetime().enabled = true;
-    ps.colorOverLifetime().start = Color::white();
-    ps.colorOverLifetime().end = Color(0, 0, 0, 0);
+    ParticleSystem& ps = MakeFadingSystem();
     ps.Emit(1);
     ps.Step(0.5f);
     const Particle& p = ps.particles().front();
     EXPECT_NEAR(p.size, 1.0f, 1e-4f);
     EXPECT_NEAR(p.color.a, 0.5f, 1e-4f);
     EXPECT_NEAR(p.normalizedAge(), 0.5f, 1e-5f);
+}
+
+TEST_F(ParticleSystemTest, SizeAndColourAreThoseOfTheAgeWhenReadAndABirthKeepsItsOwn)
+{
+    ParticleSystem& ps = MakeFadingSystem();
+    ps.Emit(1);
+    ps.Step(0.25f);
+    ps.Step(0.25f); // nothing read between the steps
+    ps.Emit(1);     // born after the last step: no lifetime factor yet
+    std::vector<Particle> copy;
+    ASSERT_EQ(ps.GetParticles(copy), 2);
+    const std::vector<Particle>& live = ps.particles();
+    for (const std::vector<Particle>* list : {static_cast<const std::vector<Particle>*>(&copy), &live})
+    {
+        EXPECT_NEAR((*list)[0].size, 1.0f, 1e-4f);
+        EXPECT_NEAR((*list)[0].color.a, 0.5f, 1e-4f);
+        EXPECT_NEAR((*list)[1].size, 2.0f, 1e-4f);
+        EXPECT_NEAR((*list)[1].color.a, 1.0f, 1e-4f);
+    }
+    ps.Step(0.25f);
+    EXPECT_NEAR(ps.particles()[0].size, 0.5f, 1e-4f);
+    EXPECT_NEAR(ps.particles()[1].size, 1.5f, 1e-4f);
 }
 
 TEST_F(ParticleSystemTest, ShapesEmitWhereTheySay)
