@@ -1,5 +1,6 @@
 #include "characters/Player.h"
 
+#include "characters/ArmReach.h"
 #include "characters/CharacterModel.h"
 #include "characters/VisualJoystick.h"
 #include "core/SaveManager.h"
@@ -183,13 +184,14 @@ void Player::AutoJump()
             Jump();
     }
 
-    // The arm is jumped when seen coming; from the side or behind it kills. Every arm in reach counts.
+    // The arm is jumped when seen coming; from the side or behind it kills. Every arm in reach counts,
+    // seen where it comes nearest (the hand on the floor), not at its elbow far behind.
     Physics::OverlapSphere(transform().position(), m_SwipeDetectionRadius, -1, m_ArmBuffer);
     for (Collider* collider : m_ArmBuffer)
     {
         if (!collider || !collider->gameObject().CompareTag("Arm"))
             continue;
-        const Vector3 arm = collider->transform().position();
+        const Vector3 arm = ArmReachPoint(*collider, body);
         Vector3 toArm = arm - body;
         toArm.y = 0.0f;
         if (Vector3::Angle(forward, toArm) < c_ArmJumpAngle)

@@ -1,5 +1,7 @@
 #include "tests/characters/MatchFixture.h"
 
+#include "characters/ArmReach.h"
+
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -210,15 +212,61 @@ TEST_F(PlayerTest, AutoJumpJumpsAnArmSeenComingAndDiesOfOneFromBehind)
     TestPlayer& jumper = SpawnPlayer(front, setup);
     TestPlayer& caught = SpawnPlayer(back, setup);
     MakeTaggedTrigger("Arm", AtAngle(front, 100.0f, 3.0f));
-    const Vector3 arm = AtAngle(back, 130.0f, 3.0f);
-    MakeTaggedTrigger("Arm", arm);
+    const Collider& arm = *MakeTaggedTrigger("Arm", AtAngle(back, 130.0f, 3.0f)).GetComponent<Collider>();
     MakeTaggedTrigger("Untagged", AtAngle(front, 170.0f, 2.0f)); // anything else in reach is ignored
     StartMatch();
     Step();
     EXPECT_TRUE(jumper.isJumping()) << "an arm 100 degrees off the heading is jumped";
     EXPECT_FALSE(jumper.IsDead());
     EXPECT_TRUE(caught.IsDead()) << "an arm 130 degrees off the heading kills";
-    ExpectNear(caught.m_DeathDirection, Character::ThrowDirection(arm - back), 1e-4f, "thrown towards the arm's side");
+    ExpectNear(caught.m_DeathDirection, Character::ThrowDirection(ArmReachPoint(arm, back) - back), 1e-4f,
+               "thrown towards where the arm touched");
+}
+
+// A titan's forearm object sits at the elbow, tens of metres from the hand on the floor: the arm is
+// judged where it comes nearest the user (heading -z), not where its elbow lies.
+TEST_F(PlayerTest, AutoJumpJudgesAnArmWhereItComesNearestNotAtItsElbow)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3 elbow; // from the user
+        Vector3 hand;
+        bool jumps;
+    };
+    const Case cases[] = {
+        // The elbow 124 degrees off the heading, the nearest point 37 degrees ahead.
+        {"reaching in from behind, passing ahead", {30.0f, 0.0f, 20.0f}, {-2.0f, 0.0f, -4.0f}, true},
+        // The elbow 56 degrees off the heading, the nearest point 143 degrees round, behind.
+        {"reaching in from ahead, passing behind", {-30.0f, 0.0f, -20.0f}, {2.0f, 0.0f, 4.0f}, false},
+    };
+    std::vector<TestPlayer*> players;
+    for (const Case& c : cases)
+    {
+        // Each user out of the other's arm's reach.
+        const Vector3 at{players.empty() ? -15.0f : 15.0f, 0.0f, 0.0f};
+        players.push_back(&SpawnPlayer(at, {.jumpMode = Player::JumpMode::AUTO_JUMP}));
+        GameObject& arm = world().CreateGameObject("Forearm");
+        arm.SetTag("Arm");
+        arm.transform().SetPosition(at + c.elbow);
+        // The capsule's core runs from the elbow down the object's -y to the hand.
+        const Vector3 along = c.hand - c.elbow;
+        arm.transform().SetRotation(Quaternion::FromToRotation(Vector3::down(), along.normalized()));
+        CapsuleCollider& capsule = arm.AddComponent<CapsuleCollider>();
+        capsule.SetDirection(1);
+        capsule.SetRadius(0.4f);
+        capsule.SetHeight(along.magnitude() + 0.8f);
+        capsule.SetCenter({0.0f, -along.magnitude() * 0.5f, 0.0f});
+        capsule.SetIsTrigger(true);
+    }
+    StartMatch();
+    Step();
+    for (size_t i = 0; i < players.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(players[i]->isJumping(), cases[i].jumps);
+        EXPECT_EQ(players[i]->IsDead(), !cases[i].jumps);
+    }
 }
 
 TEST_F(PlayerTest, AutoJumpOverAnArmClearsTheSweepWarning)
