@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "map/MapManager.h"
 #include "titan/ShockwaveManager.h"
 
 namespace
@@ -106,11 +107,69 @@ void IA::ChangeBehaviour(Behaviour _Behaviour)
     m_Behaviour = _Behaviour;
 }
 
-void IA::PickRandomDestination()
+Vector3 IA::DrawDestination() const
 {
     const float angle = Random::Range(0.0f, 360.0f);
     const Vector3 raw =
         BodyPosition() + Quaternion::AngleAxis(angle, Vector3::up()) * Vector3{0.0f, 0.0f, 1.0f} * c_RandomDistance;
+    NavMeshHit hit;
+    if (NavMesh::SamplePosition(raw, hit, c_DestinationSampleDistance, NavMesh::AllAreas))
+        return hit.position;
+    return raw;
+}
+
+void IA::PickRandomDestination()
+{
+    float bestRoom = -1.0f;
+    for (int draw = 0; draw < c_DestinationDraws; ++draw)
+    {
+        const Vector3 candidate = DrawDestination();
+        NavMeshHit edge;
+        const float room = NavMesh::FindClosestEdge(candidate, edge, NavMesh::AllAreas) ? edge.distance : FLT_MAX;
+        if (room > bestRoom)
+        {
+            bestRoom = room;
+            m_Destination = candidate;
+        }
+        if (room >= c_EdgeKeepOut)
+            break;
+    }
+}
+
+const Character* IA::NearestOther(Vector3 _Towards, float _MaxAngle)
+{
+    if (!m_MapManager)
+        return nullptr;
+    const Vector3 body = BodyPosition();
+    const Vector3 heading = Flat(_Towards - body);
+    m_MapManager->FindEntities(body, c_CrowdKeepOut * c_CrowdKeepOut, m_MapBuffer, -1);
+    const Character* nearest = nullptr;
+    float nearestDistance = FLT_MAX;
+    for (GameObject* entity : m_MapBuffer)
+    {
+        if (entity == &gameObject())
+            continue;
+        const Character* other = entity->GetComponent<Character>();
+        if (!other || other->IsDead() || other->isJumping())
+            continue;
+        const Vector3 toOther = Flat(other->transform().position() - body);
+        if (_MaxAngle < 180.0f && Vector3::Angle(heading, toOther) >= _MaxAngle)
+            continue;
+        if (toOther.sqrMagnitude() < nearestDistance)
+        {
+            nearestDistance = toOther.sqrMagnitude();
+            nearest = other;
+        }
+    }
+    return nearest;
+}
+
+void IA::StepAsideFrom(const Character& _Other)
+{
+    ChangeBehaviour(Behaviour::RANDOM);
+    Vector3 away = Flat(BodyPosition() - _Other.transform().position());
+    away = away.sqrMagnitude() > Mathf::Epsilon ? away.normalized() : Flat(transform().forward() * -1.0f).normalized();
+    const Vector3 raw = BodyPosition() + away * c_RandomDistance;
     m_Destination = raw;
     NavMeshHit hit;
     if (NavMesh::SamplePosition(raw, hit, c_DestinationSampleDistance, NavMesh::AllAreas))
@@ -231,6 +290,15 @@ bool IA::RunBehaviour()
     case Behaviour::STAND:
         if (CheckSwipeJumpPrepare() || CheckWaveJumpPrepare())
             return false;
+        // Another bot close by: it steps out of its way before they shove each other. The user may
+        // still catch it standing.
+        if (!m_IsBumping)
+            if (const Character* other = NearestOther(BodyPosition() + transform().forward(), 180.0f);
+                other && dynamic_cast<const IA*>(other))
+            {
+                StepAsideFrom(*other);
+                break;
+            }
         if (m_Rigidbody)
             m_Rigidbody->SetVelocity(Vector3::zero());
         if (now - m_Time > m_Duration)
@@ -239,6 +307,12 @@ bool IA::RunBehaviour()
     case Behaviour::RANDOM:
         if (CheckSwipeJumpPrepare() || CheckWaveJumpPrepare())
             return false;
+        // Waits for the other to pass rather than shove it.
+        if (!m_IsBumping && NearestOther(m_Destination, c_CrowdAngle))
+        {
+            ChangeBehaviour(Behaviour::STAND);
+            break;
+        }
         GoToDestination(m_Destination, true);
         // A new destination, but the spell's timer runs on.
         if (Flat(BodyPosition() - m_Destination).sqrMagnitude() < c_SqrArrivalDistance)

@@ -39,6 +39,15 @@ public:
     static constexpr float c_SqrArrivalDistance = 4.0f;
     // An arm within this angle of the heading is jumped; from further behind it kills.
     static constexpr float c_ArmJumpAngle = 120.0f;
+    // A wandering bot keeps off the floor's edge and out of the others' way: shoves near the edge
+    // would otherwise kill more than the titan. Of a few draws it takes the first destination at least
+    // this far inside the edge, or else the one farthest in.
+    static constexpr float c_EdgeKeepOut = 6.0f;
+    static constexpr int c_DestinationDraws = 4;
+    // Someone this near ahead, within this angle of the heading, and a wandering bot stands for them;
+    // someone this near a standing bot, and it walks away from them.
+    static constexpr float c_CrowdKeepOut = 6.0f;
+    static constexpr float c_CrowdAngle = 60.0f;
 
     void AttachModel(const Template& _ModelPrefab, Color _Color, Color _UIColor) override;
 
@@ -68,6 +77,12 @@ private:
     void ChangeBehaviour(Behaviour _Behaviour);
     void GoToDestination(Vector3 _Destination, bool _Move);
     void PickRandomDestination();
+    Vector3 DrawDestination() const;
+    // The nearest other living character on the ground within the keep-out, within _MaxAngle of the
+    // way towards _Towards (180: any way); none when there is none.
+    const Character* NearestOther(Vector3 _Towards, float _MaxAngle);
+    // Wanders off straight away from _Other.
+    void StepAsideFrom(const Character& _Other);
     bool CheckDestination();
     bool CheckWaveJumpPrepare();
     bool CheckWaveJump();

@@ -438,3 +438,54 @@ TEST_F(IATest, IdleBeforeTheMatchAndAfterDeath)
     Step(8);
     EXPECT_EQ(PositionOf(waiting).y, height) << "a dead bot's jump does not advance";
 }
+
+// Shoves near the edge killed more than the titan: a wandering bot picks its way well inside the floor.
+TEST_F(IATest, WanderingDestinationsKeepWellInsideTheEdge)
+{
+    StartMatch();
+    int wellInside = 0;
+    const int seeds = 20;
+    for (uint32_t seed = 1; seed <= static_cast<uint32_t>(seeds); ++seed)
+    {
+        Random::InitState(seed);
+        // Two metres from the east edge: one random heading in three points to within 6 m of it.
+        TestIA& bot = SpawnIA({c_MeshEdge - 2.0f, 0.0f, -20.0f + 2.0f * static_cast<float>(seed)});
+        ASSERT_EQ(bot.behaviour(), B::RANDOM);
+        const Vector3 to = bot.destination();
+        const float room = c_MeshEdge - std::max(std::fabs(to.x), std::fabs(to.z));
+        if (room >= IA::c_EdgeKeepOut - 0.1f)
+            ++wellInside;
+    }
+    // Four draws each: the first well inside is kept. A single draw gets there about 13 times in 20.
+    EXPECT_GE(wellInside, 17) << "of " << seeds;
+}
+
+// Someone in the way: a wandering bot stands rather than walk into them; a standing bot walks off from
+// another bot close by before they shove each other, but the user may still catch it.
+TEST_F(IATest, BotsKeepOutOfEachOthersWay)
+{
+    MakeWaveTile();
+    StartMatch();
+    TestIA& walker = SpawnPlaying({-20.0f, 0.0f, 0.0f});
+    Step();
+    ASSERT_EQ(walker.behaviour(), B::RANDOM);
+    const Vector3 ahead = (walker.destination() - walker.transform().position()).normalized();
+    SpawnBot(walker.transform().position() + ahead * 4.0f).m_HoldStill = true;
+    Change(GamePhase::GAME);
+    Step(2);
+    EXPECT_EQ(walker.behaviour(), B::STAND) << "someone 4 m ahead";
+
+    TestIA& stander = SpawnPlaying({20.0f, 0.0f, 0.0f});
+    Step();
+    stander.m_Behaviour = B::STAND;
+    TestPlayer& user = SpawnPlayer({20.0f, 0.0f, 5.0f});
+    Change(GamePhase::GAME);
+    Step(2);
+    EXPECT_EQ(stander.behaviour(), B::STAND) << "the user 5 m off: it may be shoved";
+    TestIA& other = SpawnPlaying({24.0f, 0.0f, 0.0f});
+    other.m_Behaviour = B::STAND;
+    Step(2);
+    ASSERT_EQ(stander.behaviour(), B::RANDOM) << "another bot 4 m off";
+    EXPECT_LT(stander.destination().x, 20.0f) << "away from it";
+    (void)user;
+}
