@@ -44,12 +44,12 @@ RoundLevelTuning LevelsTuning::Round(float _Radius, const char* _Shape, float _S
 
 LevelsTuning::LevelsTuning()
 {
-    m_Round.m_UserSpawn = {0.0f, -10.0f};
-    m_Square.m_UserSpawn = {0.0f, -13.0f};
-    m_Cross.m_UserSpawn = {0.0f, -10.0f};
-    m_Ring.m_UserSpawn = {-11.7f, -11.7f};
-    m_Islands.m_UserSpawn = {0.0f, -4.0f};
-    m_Colossal.m_UserSpawn = {0.0f, -12.0f};
+    m_Round.m_UserSpawn = {0.0f, -15.0f};
+    m_Square.m_UserSpawn = {0.0f, -16.0f};
+    m_Cross.m_UserSpawn = {0.0f, -15.0f};
+    m_Ring.m_UserSpawn = {-14.0f, -14.0f};
+    m_Islands.m_UserSpawn = {0.0f, -21.0f};
+    m_Colossal.m_UserSpawn = {0.0f, -17.0f};
     m_Square.m_TileShape = "Square";
     m_Square.m_TileSize = 2.2f;
     m_Square.m_Colors = {Color::FromBytes(248, 200, 164), Color::FromBytes(240, 186, 150),

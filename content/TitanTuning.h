@@ -189,7 +189,7 @@ struct TitanTuning
     Color m_TeethColor = Color::FromBytes(240, 232, 210);
 
     // The smash object.
-    float m_SmashRaiseDuration = 1.5f;
+    float m_SmashRaiseDuration = 1.8f;
     float m_SmashDuration = 0.35f;
     float m_SmashHandTargetOffset = 0.0f;
     // The floor warning: a red ring, and its colour.
@@ -197,7 +197,7 @@ struct TitanTuning
     Color m_WarningColor = Color::FromBytes(250, 70, 40);
 
     // Slower than a meteor: a rock's shadow gives time to step aside.
-    FallingTuning m_Rock{12.0f};
+    FallingTuning m_Rock{10.0f};
     FallingTuning m_Meteor = Meteor();
     float m_MeteorExplosionRadius = 3.5f;
     Color m_RockColor = Color::FromBytes(120, 110, 112);

@@ -16,7 +16,7 @@ TEST_F(GameSceneFixture, AnIdleNewPlayerSurvivesTheFirstEightSecondsOnEveryLevel
     };
     const Level levels[] = {{0, "Round"}, {1, "Square"}, {2, "Cross"}, {3, "Ring"}, {4, "Colossal"}, {5, "Islands"}};
     for (const Level& level : levels)
-        for (const uint32_t seed : {1u, 2u, 3u})
+        for (uint32_t seed = 1; seed <= 10; ++seed)
         {
             SCOPED_TRACE(std::string(level.name) + " seed " + std::to_string(seed));
             Store::DeleteAll();
