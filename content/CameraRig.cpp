@@ -78,11 +78,12 @@ GameObject& BuildCameraRig(World& _World)
     rewardCamera.SetDrawsOverInterface(true);
     MainCamera& rig = go.AddComponent<MainCamera>();
     rig.m_Camera = &camera;
-    // Low on the near side of the user's character, through a wide lens, looking up along +z: it stands
-    // on the floor above PLAY and the titan towers over the far edge, its face and eyes at the top.
-    rig.m_MainMenuOffset = {0.0f, 2.5f, -12.0f};
-    rig.m_MainMenuRot = {-10.0f, 0.0f, 0.0f};
-    rig.m_MainMenuFieldOfView = 100.0f;
+    // Low behind the user's character, at knee height, through a very wide lens, looking up along +z: it
+    // stands on the floor above PLAY and the titan towers over the far edge, its face below the title and
+    // the name field wherever the level puts the user (15 to 21 m from the centre).
+    rig.m_MainMenuOffset = {0.0f, 1.0f, -10.0f};
+    rig.m_MainMenuRot = {-25.0f, 0.0f, 0.0f};
+    rig.m_MainMenuFieldOfView = 120.0f;
     rig.m_ShopFieldOfView = 50.0f;
     rig.m_InGameFieldOfView = 50.0f;
     rig.m_ShopOffset = {0.0f, 2.6f, -6.0f};
