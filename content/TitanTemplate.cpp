@@ -10,10 +10,12 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "titan/BlendShapeFollower.h"
+#include "titan/SmashCloseUp.h"
 #include "titan/Titan.h"
 
 #include <algorithm>
@@ -768,6 +770,32 @@ ArmObjects BuildArm(World& _World, const Parts& _Parts, Transform& _Torso, Trans
     return arm;
 }
 
+// The inset that shows the face while a smash comes down: a camera a little below the face, in front
+// of it, looking back up at it, carried by the torso so that the head's own turns show. It draws in the
+// upper right, under the counters, over the match and under the interface.
+constexpr float c_CloseUpFieldOfView = 35.0f;
+constexpr float c_CloseUpDistance = 36.0f; // from the head's middle, in the normal titan's units
+constexpr float c_CloseUpDrop = 4.0f;
+const Rect c_CloseUpRect{0.6f, 0.62f, 0.37f, 0.2f};
+
+void BuildCloseUp(World& _World, GameObject& _Root, Transform& _Torso, const Rig& _Rig)
+{
+    const float s = _Rig.s;
+    const Vector3 head = _Rig.neck + Vector3{0.0f, 7.0f * s, 0.0f};
+    GameObject& go = Piece(_World, "FaceCamera", _Torso, head + Vector3{0.0f, -c_CloseUpDrop * s, c_CloseUpDistance * s});
+    const float up = std::atan2(c_CloseUpDrop, c_CloseUpDistance) * Mathf::Rad2Deg;
+    go.transform().SetLocalRotation(Quaternion::Euler(-up, 180.0f, 0.0f));
+    Camera& camera = go.AddComponent<Camera>();
+    camera.SetFieldOfView(c_CloseUpFieldOfView);
+    camera.SetFarClipPlane(200.0f * s);
+    camera.SetRect(c_CloseUpRect);
+    camera.SetDepth(0.5f);
+    camera.SetClearFlags(CameraClearFlags::Skybox);
+    camera.SetCullingMask(LayerMask::Everything & ~(1 << LayerMask::NameToLayer("Reward")));
+    SmashCloseUp& closeUp = _Root.AddComponent<SmashCloseUp>();
+    closeUp.m_Camera = &camera;
+}
+
 GameObject& BuildTitan(World& _World, const Parts& _Parts)
 {
     const Rig& r = _Parts.rig;
@@ -812,6 +840,7 @@ GameObject& BuildTitan(World& _World, const Parts& _Parts)
     follower.m_ShapeCount = _Parts.hands[0]->blendShapeCount();
 
     GameObject& look = Piece(_World, "LookTarget", root.transform(), {0.0f, 0.0f, t.m_Distance});
+    BuildCloseUp(_World, root, torso.transform(), r);
 
     Animator& animator = body.AddComponent<Animator>();
     animator.SetController(_Parts.controller);

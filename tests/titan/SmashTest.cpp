@@ -1,5 +1,8 @@
 #include "tests/titan/TitanFixture.h"
 
+#include "engine/render/Camera.h"
+#include "titan/SmashCloseUp.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -221,4 +224,25 @@ TEST_F(SmashTest, MissingAttractionsAreLoggedAndTheBlowStillEnds)
     EXPECT_TRUE(named);
     EXPECT_TRUE(match->OnlySmash());
     EXPECT_TRUE(match->crashObjects().empty());
+}
+
+// The face's inset: off between smashes, on from the warning until a moment after the fist lands.
+TEST_F(SmashTest, TheCloseUpShowsFromTheWarningUntilAMomentAfterTheLanding)
+{
+    GameObject& go = world().CreateGameObject("CloseUp");
+    Camera& camera = go.AddComponent<Camera>();
+    SmashCloseUp& closeUp = go.AddComponent<SmashCloseUp>();
+    closeUp.m_Camera = &camera;
+    driver.Step();
+    EXPECT_FALSE(camera.enabled()) << "no smash yet";
+
+    titan->Smash(0.7f);
+    Smash& smash = *First<Smash>();
+    ASSERT_TRUE(driver.RunUntil([&] { return smash.warningInstance() != nullptr; }, 10.0f));
+    EXPECT_TRUE(camera.enabled()) << "the warning is down";
+    ASSERT_TRUE(driver.RunUntil([&] { return smash.crashed(); }, 10.0f));
+    driver.StepSeconds(closeUp.m_HoldAfterLanding - 0.2f);
+    EXPECT_TRUE(camera.enabled()) << "just after the landing";
+    driver.StepSeconds(0.4f);
+    EXPECT_FALSE(camera.enabled()) << "the hold is over";
 }
