@@ -772,7 +772,8 @@ ArmObjects BuildArm(World& _World, const Parts& _Parts, Transform& _Torso, Trans
 
 // The inset that shows the face while a smash comes down: a camera a little below the face, in front
 // of it, looking back up at it, carried by the torso so that the head's own turns show. It draws in the
-// upper right, under the counters, over the match and under the interface.
+// upper right, under the counters, over the match and over the interface, so that no name label of the
+// match is drawn across the face.
 constexpr float c_CloseUpFieldOfView = 35.0f;
 constexpr float c_CloseUpDistance = 36.0f; // from the head's middle, in the normal titan's units
 constexpr float c_CloseUpDrop = 4.0f;
@@ -790,6 +791,7 @@ void BuildCloseUp(World& _World, GameObject& _Root, Transform& _Torso, const Rig
     camera.SetFarClipPlane(200.0f * s);
     camera.SetRect(c_CloseUpRect);
     camera.SetDepth(0.5f);
+    camera.SetDrawsOverInterface(true);
     camera.SetClearFlags(CameraClearFlags::Skybox);
     camera.SetCullingMask(LayerMask::Everything & ~(1 << LayerMask::NameToLayer("Reward")));
     SmashCloseUp& closeUp = _Root.AddComponent<SmashCloseUp>();
