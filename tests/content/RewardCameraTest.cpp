@@ -2,6 +2,7 @@
 
 #include "camera/MainCamera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "ui/CurrencyBlaster.h"
@@ -28,9 +29,11 @@ TEST_F(GameSceneFixture, TheRewardCoinsAreDrawnOverTheInterface)
     Camera& main = *rig.m_Camera;
     std::vector<Camera*> cameras;
     driver.world().FindObjectsOfType(cameras);
+    // The titan's face inset draws over the interface too; the coins' camera is the one for their layer.
+    const int rewardLayer = LayerMask::NameToLayer("Reward");
     Camera* over = nullptr;
     for (Camera* camera : cameras)
-        if (camera->drawsOverInterface())
+        if (camera->drawsOverInterface() && camera->DrawsLayer(rewardLayer))
             over = camera;
     ASSERT_NE(over, nullptr);
     EXPECT_FALSE(main.drawsOverInterface());
