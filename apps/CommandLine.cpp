@@ -183,6 +183,7 @@ std::string AppHelpText(const std::string& _Program)
            "  --screenshot FILE   render --frames frames, write a PNG to FILE and exit\n"
            "  --frames N          frames to render before the screenshot (default 120)\n"
            "  --bench-render      render --frames frames unpaced and print frames per second and draw calls\n"
+           "                      (with --autopilot the autopilot plays the match meanwhile)\n"
            "  --debug-draw        start with every debug drawing on (colliders, navigation mesh, map cells, waves)\n"
            "  --start             development switch: jump the phase machine to GAME once the scene is built\n"
            "                      (the Game scene unless --scene says otherwise)\n"

@@ -1,5 +1,6 @@
 #include "apps/WindowedRun.h"
 
+#include "apps/BenchRender.h"
 #include "apps/CommandLine.h"
 #include "apps/SimAutopilot.h"
 #include "content/FeelDirector.h"
@@ -19,35 +20,6 @@
 
 #include <chrono>
 #include <cstdio>
-
-namespace
-{
-// Unpaced frames after a short warm-up: the renderer's own cost on this machine.
-int BenchRender(World& _World, GameWindow& _Window, const GLRenderer& _Renderer, int _Frames)
-{
-    Application::SetTargetFrameRate(0);
-    for (int i = 0; i < 30; ++i)
-    {
-        _Window.PumpEvents();
-        _World.Step(1.0f / 60.0f);
-        _Window.Present();
-    }
-    const auto start = std::chrono::steady_clock::now();
-    int64_t drawCalls = 0;
-    for (int i = 0; i < _Frames; ++i)
-    {
-        _Window.PumpEvents();
-        _World.Step(1.0f / 60.0f);
-        _Window.Present();
-        drawCalls += _Renderer.stats().drawCalls;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d frames in %.2f s: %.1f frames per second, %.1f draw calls per frame, %lld triangles\n", _Frames,
-                seconds, _Frames / seconds, static_cast<double>(drawCalls) / _Frames,
-                static_cast<long long>(_Renderer.stats().triangles));
-    return 0;
-}
-} // namespace
 
 int RunWindowed(const AppOptions& _Options)
 {
@@ -75,7 +47,7 @@ int RunWindowed(const AppOptions& _Options)
     if (_Options.shop)
         OpenShop();
     if (_Options.benchRender)
-        return BenchRender(world, window, renderer, _Options.frames);
+        return BenchRender(world, window, renderer, _Options.frames, _Options.autopilot);
 
     const bool screenshot = !_Options.screenshot.empty();
     int frame = 0;
