@@ -1,6 +1,7 @@
 #include "engine/render/gl/GLProgram.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/gl/ShaderSources.h"
 
 #include <vector>
 
@@ -32,10 +33,11 @@ std::string InfoLog(GLuint _Object, bool _IsProgram)
     return text.data();
 }
 
-GLuint Compile(const std::string& _Name, GLenum _Stage, const char* _Source)
+GLuint Compile(const std::string& _Name, GLenum _Stage, const std::string& _Preamble, const char* _Source)
 {
     const GLuint shader = glCreateShader(_Stage);
-    glShaderSource(shader, 1, &_Source, nullptr);
+    const char* const parts[] = {_Preamble.c_str(), _Source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -50,6 +52,8 @@ GLuint Compile(const std::string& _Name, GLenum _Stage, const char* _Source)
 }
 } // namespace
 
+ShaderDialect CurrentShaderDialect() { return epoxy_is_desktop_gl() ? ShaderDialect::Desktop : ShaderDialect::Embedded; }
+
 GLProgram::~GLProgram() { Release(); }
 
 void GLProgram::Release()
@@ -63,8 +67,9 @@ bool GLProgram::Build(const std::string& _Name, const char* _Vertex, const char*
 {
     Release();
     m_Name = _Name;
-    const GLuint vs = Compile(_Name, GL_VERTEX_SHADER, _Vertex);
-    const GLuint fs = Compile(_Name, GL_FRAGMENT_SHADER, _Fragment);
+    const std::string preamble = ShaderSources::Preamble(CurrentShaderDialect());
+    const GLuint vs = Compile(_Name, GL_VERTEX_SHADER, preamble, _Vertex);
+    const GLuint fs = Compile(_Name, GL_FRAGMENT_SHADER, preamble, _Fragment);
     if (!vs || !fs)
     {
         if (vs)
@@ -76,9 +81,6 @@ bool GLProgram::Build(const std::string& _Name, const char* _Vertex, const char*
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
-    // The scene's colour goes to the first target, view-space normals to the second.
-    glBindFragDataLocation(program, 0, "o_Color");
-    glBindFragDataLocation(program, 1, "o_Normal");
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);

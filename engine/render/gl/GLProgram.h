@@ -3,6 +3,11 @@
 
 #include <string>
 
+enum class ShaderDialect;
+
+// The GLSL the current context takes.
+ShaderDialect CurrentShaderDialect();
+
 // The uniforms the built-in shaders use, looked up once when a program links.
 enum class Uniform
 {
@@ -41,7 +46,9 @@ enum class Uniform
     Count,
 };
 
-// One linked GLSL program. Build logs the compiler's message with the program's name on failure.
+// One linked GLSL program, its sources behind the preamble of the current context's dialect (the scene's
+// colour is the first output, view-space normals the second, by their layout locations). Build logs the
+// compiler's message with the program's name on failure.
 class GLProgram
 {
 public:

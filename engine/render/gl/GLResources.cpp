@@ -28,10 +28,10 @@ GLuint MakeTexture(int _Width, int _Height, GLenum _InternalFormat, GLenum _Form
     return texture;
 }
 
-// Vertex attributes 4..10 read the instance buffer; the renderer points them at each batch's slice.
+// Vertex attributes 4..11 read the instance buffer; the renderer points them at each batch's slice.
 void SetUpInstanceAttributes()
 {
-    for (GLuint i = 4; i <= 10; ++i)
+    for (GLuint i = 4; i <= 11; ++i)
     {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);

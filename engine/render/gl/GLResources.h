@@ -25,11 +25,13 @@ struct GLMeshVertex
     uint8_t color[4];
 };
 
-// Instance layout: the model matrix and the normal matrix (inverse transpose of its upper 3 x 3).
+// Instance layout: the model matrix, the normal matrix (inverse transpose of its upper 3 x 3) and the
+// material's colour, so that surfaces differing only in colour draw in one call.
 struct GLInstance
 {
     float model[16];
     float normal[9];
+    float color[4];
 };
 
 // A mesh's buffers, hung on the mesh's GPU slot and freed with it.

@@ -81,6 +81,24 @@ bool NormalMatrix(const Matrix4x4& _M, float _Out[9], bool& _Mirrored)
     return true;
 }
 
+bool SameVector(Vector4 _A, Vector4 _B) { return _A.x == _B.x && _A.y == _B.y && _A.z == _B.z && _A.w == _B.w; }
+
+Vector4 PropertyValue(const Material& _Material, const char* _Name, Vector4 _Missing)
+{
+    const MaterialProperty* p = FindProperty(_Material, _Name);
+    return p ? p->value : _Missing;
+}
+
+// The material's "_Color" (white without one), as an instance carries it.
+void CopyTint(const Material& _Material, float _Out[4])
+{
+    const Vector4 c = PropertyValue(_Material, "_Color", Vector4{1, 1, 1, 1});
+    _Out[0] = c.x;
+    _Out[1] = c.y;
+    _Out[2] = c.z;
+    _Out[3] = c.w;
+}
+
 Vector4 PlaneFromRows(const Matrix4x4& _M, int _Row, float _Sign)
 {
     const Vector4 p{_M.m[0][3] + _Sign * _M.m[0][_Row], _M.m[1][3] + _Sign * _M.m[1][_Row],
@@ -127,8 +145,8 @@ bool GLScene::Init()
     for (int i = 0; i < static_cast<int>(ShaderKind::Count); ++i)
         ok &= m_Programs[i].Build(c_ShaderNames[i], ShaderSources::MeshVertex, fragments[i]);
     ok &= m_Particle.Build("Particle quads", ShaderSources::ParticleVertex, ShaderSources::ParticleFragment);
-    ok &= m_Sky.Build("Sky", ShaderSources::FullscreenVertex, ShaderSources::SkyFragment);
-    ok &= m_Outline.Build("Outline", ShaderSources::FullscreenVertex, ShaderSources::OutlineFragment);
+    ok &= m_Sky.Build("Sky", ShaderSources::FullscreenVertex(true).c_str(), ShaderSources::SkyFragment);
+    ok &= m_Outline.Build("Outline", ShaderSources::FullscreenVertex(false).c_str(), ShaderSources::OutlineFragment);
     ok &= m_BlobShadow.Build("Blob shadow", ShaderSources::BlobShadowVertex, ShaderSources::BlobShadowFragment);
     if (!ok)
         return false;
@@ -210,9 +228,40 @@ ShaderKind GLScene::KindOf(const Material& _Material)
     return ShaderKind::Toon;
 }
 
+// Materials that hand their shader the same values apart from the colour share a look, found among this
+// frame's looks (a few dozen), in the order they first appear.
+uint32_t GLScene::LookOf(const Material& _Material, ShaderKind _Kind)
+{
+    Look look;
+    look.kind = _Kind;
+    if (const MaterialProperty* texture = FindProperty(_Material, "_MainTex"))
+        look.texture = texture->texture.texture ? static_cast<const void*>(texture->texture.texture.get())
+                                                : static_cast<const void*>(texture->texture.renderTexture.get());
+    look.textureST = PropertyValue(_Material, "_MainTex_ST", Vector4{1, 1, 0, 0});
+    look.emission = PropertyValue(_Material, "_EmissionColor", Vector4{0, 0, 0, 0});
+    if (_Kind == ShaderKind::Ring)
+    {
+        const Vector4 source = PropertyValue(_Material, "_Source", Vector4{0, 0, 0, 0});
+        look.ring = {PropertyValue(_Material, "_Angle", Vector4{c_FullRingAngle, 0, 0, 0}).x, source.x, source.y,
+                     source.z};
+    }
+    for (uint32_t i = 0; i < m_Looks.size(); ++i)
+    {
+        const Look& l = m_Looks[i];
+        if (l.kind == look.kind && l.texture == look.texture && SameVector(l.textureST, look.textureST) &&
+            SameVector(l.emission, look.emission) && SameVector(l.ring, look.ring))
+            return i;
+    }
+    m_Looks.push_back(look);
+    m_LookMaterials.push_back(&_Material);
+    return static_cast<uint32_t>(m_Looks.size() - 1);
+}
+
 void GLScene::Gather(World& _World, RenderStats& _Stats)
 {
     m_Items.clear();
+    m_Looks.clear();
+    m_LookMaterials.clear();
     m_Instances.clear();
     m_ParticleDraws.clear();
     m_Shadows.clear();
@@ -284,8 +333,10 @@ void GLScene::AddRenderer(Renderer& _Renderer, RenderStats& _Stats)
             continue;
         Item item;
         item.mesh = &gpu;
-        item.material = material;
         item.kind = KindOf(*material);
+        item.look = LookOf(*material, item.kind);
+        item.material = m_LookMaterials[item.look];
+        item.own = material;
         item.indexStart = sub.indexStart;
         item.indexCount = sub.indexCount;
         item.layer = _Renderer.gameObject().layer();
@@ -381,7 +432,10 @@ void GLScene::RenderCamera(Camera& _Camera, GLTargetSet& _Target, RenderStats& _
         const float color[4] = {c.r, c.g, c.b, c.a};
         glClearBufferfv(GL_COLOR, 0, color);
     }
-    else if (flags == CameraClearFlags::Skybox)
+    const bool sky = flags == CameraClearFlags::Skybox;
+    const bool replaced = !_Camera.replacementShader().empty();
+    // Under a replacement shader the sky goes first, as the background of what may blend over it.
+    if (sky && replaced)
         DrawSky(fc, _Stats);
 
     glEnable(GL_DEPTH_TEST);
@@ -389,7 +443,7 @@ void GLScene::RenderCamera(Camera& _Camera, GLTargetSet& _Target, RenderStats& _
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    if (!_Camera.replacementShader().empty())
+    if (replaced)
     {
         DrawReplacement(fc, _Camera, _Stats);
         glDisable(GL_SCISSOR_TEST);
@@ -397,8 +451,35 @@ void GLScene::RenderCamera(Camera& _Camera, GLTargetSet& _Target, RenderStats& _
         return;
     }
     DrawOpaque(fc, _Camera, _Stats);
+    // Otherwise after the opaque geometry, on the far plane: only the pixels left uncovered pay for it.
+    if (sky)
+        DrawSky(fc, _Stats);
 
-    // Shadows and outlines read the finished depth and normals, so they draw into colour alone.
+    // Shadows and outlines read the finished depth and normals, so they draw into colour alone. A camera
+    // that cleared them and drew nothing opaque (one that only adds a few see-through things) has no
+    // surface to outline or shade: the two full-screen reads would change no pixel.
+    if (!m_Opaque.empty() || flags == CameraClearFlags::Nothing)
+        DrawScreenSpacePasses(fc, _Camera, _Target, _Stats);
+
+    // Transparent surfaces test against the scene's depth but leave depth and normals alone.
+    glBindFramebuffer(GL_FRAMEBUFFER, _Target.sceneFbo);
+    const GLenum colorOnly[] = {GL_COLOR_ATTACHMENT0, GL_NONE};
+    glDrawBuffers(2, colorOnly);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawTransparent(fc, _Camera, _Stats);
+    glDrawBuffers(2, both);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    CopyDepthTextures(_Camera, fc, _Target);
+}
+
+void GLScene::DrawScreenSpacePasses(const FrameCamera& _Camera, const Camera& _Source, const GLTargetSet& _Target,
+                                    RenderStats& _Stats)
+{
     glBindFramebuffer(GL_FRAMEBUFFER, _Target.colorFbo);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -409,30 +490,20 @@ void GLScene::RenderCamera(Camera& _Camera, GLTargetSet& _Target, RenderStats& _
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, _Target.normals);
     glActiveTexture(GL_TEXTURE0);
-    DrawShadows(fc, _Camera, _Target, _Stats);
-    DrawOutline(fc, _Target, _Stats);
+    DrawShadows(_Camera, _Source, _Target, _Stats);
+    DrawOutline(_Camera, _Target, _Stats);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
-
-    // Transparent surfaces test against the scene's depth but leave depth and normals alone.
-    glBindFramebuffer(GL_FRAMEBUFFER, _Target.sceneFbo);
-    const GLenum colorOnly[] = {GL_COLOR_ATTACHMENT0, GL_NONE};
-    glDrawBuffers(2, colorOnly);
-    glEnable(GL_DEPTH_TEST);
-    DrawTransparent(fc, _Camera, _Stats);
-    glDrawBuffers(2, both);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    CopyDepthTextures(_Camera, fc, _Target);
 }
 
 void GLScene::DrawSky(const FrameCamera& _Camera, RenderStats& _Stats)
 {
-    glDisable(GL_DEPTH_TEST);
+    // The cleared depth (1) passes, whatever was drawn nearer does not.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -447,6 +518,7 @@ void GLScene::DrawSky(const FrameCamera& _Camera, RenderStats& _Stats)
     ++_Stats.drawCalls;
     ++_Stats.triangles;
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void GLScene::DrawOpaque(const FrameCamera& _Camera, const Camera& _Source, RenderStats& _Stats)
@@ -458,7 +530,7 @@ void GLScene::DrawOpaque(const FrameCamera& _Camera, const Camera& _Source, Rend
         if (!item.transparent && _Source.DrawsLayer(item.layer) && Visible(_Camera, item.boundsMin, item.boundsMax))
             m_Opaque.push_back(i);
     }
-    // Grouped so that equal mesh and material sit together and draw as one instanced call.
+    // Grouped so that equal mesh and look sit together and draw as one instanced call.
     std::sort(m_Opaque.begin(), m_Opaque.end(), [this](uint32_t _A, uint32_t _B) {
         const Item& a = m_Items[_A];
         const Item& b = m_Items[_B];
@@ -468,8 +540,8 @@ void GLScene::DrawOpaque(const FrameCamera& _Camera, const Camera& _Source, Rend
             return a.sortingOrder < b.sortingOrder;
         if (a.kind != b.kind)
             return a.kind < b.kind;
-        if (a.material != b.material)
-            return a.material < b.material;
+        if (a.look != b.look)
+            return a.look < b.look;
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
         if (a.indexStart != b.indexStart)
@@ -499,7 +571,7 @@ void GLScene::DrawReplacement(const FrameCamera& _Camera, const Camera& _Source,
         const Item& item = m_Items[i];
         if (!_Source.DrawsLayer(item.layer) || !Visible(_Camera, item.boundsMin, item.boundsMax))
             continue;
-        const std::string tag = item.material->GetTag(_Source.replacementTag());
+        const std::string tag = item.own->GetTag(_Source.replacementTag());
         if (tag.empty() || (opaqueOnly && tag == "Transparent"))
             continue;
         m_Opaque.push_back(i);
@@ -507,8 +579,8 @@ void GLScene::DrawReplacement(const FrameCamera& _Camera, const Camera& _Source,
     std::sort(m_Opaque.begin(), m_Opaque.end(), [this](uint32_t _A, uint32_t _B) {
         const Item& a = m_Items[_A];
         const Item& b = m_Items[_B];
-        if (a.material != b.material)
-            return a.material < b.material;
+        if (a.look != b.look)
+            return a.look < b.look;
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
         if (a.indexStart != b.indexStart)
@@ -545,6 +617,7 @@ void GLScene::BindInstances(size_t _FirstInstance) const
         PointFloatAttribute(4 + c, 4, sizeof(GLInstance), base + offsetof(GLInstance, model) + c * 4 * sizeof(float));
     for (GLuint c = 0; c < 3; ++c)
         PointFloatAttribute(8 + c, 3, sizeof(GLInstance), base + offsetof(GLInstance, normal) + c * 3 * sizeof(float));
+    PointFloatAttribute(11, 4, sizeof(GLInstance), base + offsetof(GLInstance, color));
 }
 
 const GLProgram& GLScene::ProgramFor(ShaderKind _Kind) const { return m_Programs[static_cast<int>(_Kind)]; }
@@ -615,7 +688,11 @@ void GLScene::DrawItems(const FrameCamera& _Camera, const std::vector<uint32_t>&
         return;
     m_Upload.clear();
     for (uint32_t index : _Order)
-        m_Upload.push_back(m_Instances[m_Items[index].instance]);
+    {
+        const Item& item = m_Items[index];
+        m_Upload.push_back(m_Instances[item.instance]);
+        CopyTint(*item.own, m_Upload.back().color);
+    }
     UploadInstances();
 
     const GLProgram* program = nullptr;
@@ -629,7 +706,7 @@ void GLScene::DrawItems(const FrameCamera& _Camera, const std::vector<uint32_t>&
         while (j < _Order.size())
         {
             const Item& b = m_Items[_Order[j]];
-            if (b.mesh != a.mesh || b.material != a.material || b.indexStart != a.indexStart ||
+            if (b.mesh != a.mesh || b.look != a.look || b.indexStart != a.indexStart ||
                 b.indexCount != a.indexCount || b.mirrored != a.mirrored)
                 break;
             ++j;
@@ -829,6 +906,7 @@ void GLScene::DrawParticleSystem(const FrameCamera& _Camera, const ParticleDraw&
             if (!NormalMatrix(m, instance.normal, mirrored))
                 continue;
             std::memcpy(instance.model, m.Data(), sizeof(instance.model));
+            CopyTint(*_Draw.material, instance.color);
             m_Upload.push_back(instance);
         }
         if (m_Upload.empty())

@@ -33,8 +33,8 @@ enum class ShaderKind
 
 // Draws the world's renderers, blob shadows and particles for one camera at a time: sky, opaque
 // geometry into colour + normals + depth, ground shadows and outlines read back from those, then
-// transparent geometry and particles back to front. Renderers sharing a mesh and a material draw
-// as one instanced call.
+// transparent geometry and particles back to front. Renderers sharing a mesh and a look (materials
+// that differ in colour at most) draw as one instanced call, each instance in its own colour.
 class GLScene
 {
 public:
@@ -50,10 +50,21 @@ public:
     void RenderCamera(Camera& _Camera, GLTargetSet& _Target, RenderStats& _Stats);
 
 private:
+    // What a material hands its shader besides its colour.
+    struct Look
+    {
+        ShaderKind kind = ShaderKind::Toon;
+        const void* texture = nullptr; // the main texture: an image or a render target, null for none
+        Vector4 textureST;
+        Vector4 emission;
+        Vector4 ring; // rings: the angle, then the source's x, y, z
+    };
     struct Item
     {
         const GLMeshGpu* mesh = nullptr;
-        const Material* material = nullptr;
+        const Material* material = nullptr; // the first of its look this frame: it binds the batch
+        const Material* own = nullptr;      // its own material: the instance's colour, the tags
+        uint32_t look = 0;                  // into m_Looks
         ShaderKind kind = ShaderKind::Toon;
         int indexStart = 0;
         int indexCount = 0;
@@ -110,6 +121,7 @@ private:
     };
 
     ShaderKind KindOf(const Material& _Material);
+    uint32_t LookOf(const Material& _Material, ShaderKind _Kind);
     bool Visible(const FrameCamera& _Camera, Vector3 _Min, Vector3 _Max) const;
     void AddRenderer(Renderer& _Renderer, RenderStats& _Stats);
     void AddParticles(ParticleSystem& _System, RenderStats& _Stats);
@@ -119,6 +131,9 @@ private:
     void DrawReplacement(const FrameCamera& _Camera, const Camera& _Source, RenderStats& _Stats);
     void DrawItems(const FrameCamera& _Camera, const std::vector<uint32_t>& _Order, const GLProgram* _Override,
                    RenderStats& _Stats);
+    // Ground shadows and outlines, read back from the finished depth and normals.
+    void DrawScreenSpacePasses(const FrameCamera& _Camera, const Camera& _Source, const GLTargetSet& _Target,
+                               RenderStats& _Stats);
     void DrawShadows(const FrameCamera& _Camera, const Camera& _Source, const GLTargetSet& _Target,
                      RenderStats& _Stats);
     void DrawOutline(const FrameCamera& _Camera, const GLTargetSet& _Target, RenderStats& _Stats);
@@ -158,6 +173,8 @@ private:
     std::vector<ParticleSystem*> m_ParticleScratch;
     std::vector<BlobShadow*> m_ShadowScratch;
     std::vector<Item> m_Items;
+    std::vector<Look> m_Looks;
+    std::vector<const Material*> m_LookMaterials; // the first material of each look
     std::vector<GLInstance> m_Instances;
     std::vector<ParticleDraw> m_ParticleDraws;
     std::vector<ShadowDraw> m_Shadows;

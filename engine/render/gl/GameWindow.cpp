@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/gl/DesktopManager.h"
+#include "engine/render/gl/GLProgram.h"
+#include "engine/render/gl/ShaderSources.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -174,7 +176,7 @@ bool GameWindow::InitOverlay()
                    "); the overlay uses ImGui's built-in font");
         io.Fonts->AddFontDefault();
     }
-    if (!ImGui_ImplSDL2_InitForOpenGL(m_Window, m_Context) || !ImGui_ImplOpenGL3_Init("#version 330 core"))
+    if (!ImGui_ImplSDL2_InitForOpenGL(m_Window, m_Context) || !ImGui_ImplOpenGL3_Init(ShaderSources::VersionLine(CurrentShaderDialect())))
     {
         Log::Error("Window: the ImGui overlay could not start");
         ImGui::DestroyContext();

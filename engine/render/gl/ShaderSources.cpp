@@ -4,7 +4,20 @@
 
 namespace ShaderSources
 {
-const char* const MeshVertex = R"(#version 330 core
+const char* VersionLine(ShaderDialect _Dialect)
+{
+    return _Dialect == ShaderDialect::Embedded ? "#version 300 es" : "#version 330 core";
+}
+
+std::string Preamble(ShaderDialect _Dialect)
+{
+    std::string text = std::string(VersionLine(_Dialect)) + "\n";
+    if (_Dialect == ShaderDialect::Embedded)
+        text += "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+    return text;
+}
+
+const char* const MeshVertex = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
@@ -16,6 +29,7 @@ layout(location = 7) in vec4 a_Model3;
 layout(location = 8) in vec3 a_NormalM0;
 layout(location = 9) in vec3 a_NormalM1;
 layout(location = 10) in vec3 a_NormalM2;
+layout(location = 11) in vec4 a_Tint;
 uniform mat4 u_ViewProj;
 uniform vec4 u_MainTexST;
 out vec3 v_WorldPos;
@@ -23,6 +37,7 @@ out vec3 v_LocalPos;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
+flat out vec4 v_Tint;
 void main()
 {
     vec4 world = mat4(a_Model0, a_Model1, a_Model2, a_Model3) * vec4(a_Position, 1.0);
@@ -31,21 +46,23 @@ void main()
     v_Normal = mat3(a_NormalM0, a_NormalM1, a_NormalM2) * a_Normal;
     v_UV = a_UV * u_MainTexST.xy + u_MainTexST.zw;
     v_Color = a_Color;
+    v_Tint = a_Tint;
     gl_Position = u_ViewProj * world;
 }
 )";
 
-// What every mesh fragment shader starts with: the interpolated surface, the surface normal (the
-// face's own when the mesh gave none), the view-space normal written for the outline pass (alpha:
-// 1 outlined, 0.5 a plain surface) and linear distance fog (u_Fog: start, end, on).
-const char* const SurfaceCommon = R"(#version 330 core
+// What every mesh fragment shader starts with: the interpolated surface, the material's colour (v_Tint,
+// carried by each instance), the surface normal (the face's own when the mesh gave none), the view-space
+// normal written for the outline pass (alpha: 1 outlined, 0.5 a plain surface) and linear distance fog
+// (u_Fog: start, end, on).
+const char* const SurfaceCommon = R"(
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
+flat in vec4 v_Tint;
 uniform mat4 u_View;
 uniform vec3 u_CameraPos;
-uniform vec4 u_Color;
 uniform vec4 u_Emission;
 uniform sampler2D u_MainTex;
 uniform vec4 u_Fog;
@@ -77,8 +94,8 @@ uniform vec3 u_LightColor;
 uniform vec3 u_AmbientSky;
 uniform vec3 u_AmbientGround;
 uniform vec4 u_Ramp;
-out vec4 o_Color;
-out vec4 o_Normal;
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_Normal;
 // Three flat bands (lit, half-lit, shade) from the light's colour down to the ambient's; the band
 // edges get a pixel of smoothing so that curved surfaces do not shimmer.
 float ToonRamp(float _NdotL)
@@ -90,7 +107,7 @@ float ToonRamp(float _NdotL)
 }
 void main()
 {
-    vec4 albedo = u_Color * texture(u_MainTex, v_UV) * v_Color;
+    vec4 albedo = v_Tint * texture(u_MainTex, v_UV) * v_Color;
     vec3 n = SurfaceNormal();
     float band = ToonRamp(dot(n, -u_LightDir));
     vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
@@ -100,11 +117,11 @@ void main()
 )";
 
 const char* const UnlitBody = R"(
-out vec4 o_Color;
-out vec4 o_Normal;
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_Normal;
 void main()
 {
-    vec4 albedo = u_Color * texture(u_MainTex, v_UV) * v_Color;
+    vec4 albedo = v_Tint * texture(u_MainTex, v_UV) * v_Color;
     o_Color = vec4(ApplyFog(albedo.rgb + u_Emission.rgb), albedo.a);
     o_Normal = EncodeNormal(SurfaceNormal(), 0.5);
 }
@@ -112,8 +129,8 @@ void main()
 
 // The replacement pass that renders view-space normals as colour.
 const char* const NormalsBody = R"(
-out vec4 o_Color;
-out vec4 o_Normal;
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_Normal;
 void main()
 {
     o_Color = EncodeNormal(SurfaceNormal(), 1.0);
@@ -126,8 +143,8 @@ const char* const SkyMeshBody = R"(
 uniform vec3 u_SkyTop;
 uniform vec3 u_SkyHorizon;
 uniform vec3 u_SkyBottom;
-out vec4 o_Color;
-out vec4 o_Normal;
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_Normal;
 vec3 SkyGradient(float _T)
 {
     return _T >= 0.0 ? mix(u_SkyHorizon, u_SkyTop, pow(smoothstep(0.0, 0.8, _T), 0.7))
@@ -141,10 +158,10 @@ void main()
 )";
 
 const char* const TransparentBody = R"(
-out vec4 o_Color;
+layout(location = 0) out vec4 o_Color;
 void main()
 {
-    vec4 albedo = u_Color * texture(u_MainTex, v_UV) * v_Color;
+    vec4 albedo = v_Tint * texture(u_MainTex, v_UV) * v_Color;
     o_Color = vec4(ApplyFog(albedo.rgb + u_Emission.rgb), albedo.a);
 }
 )";
@@ -156,7 +173,7 @@ const char* const ShadowBody = R"(
 in vec3 v_LocalPos;
 uniform vec4 u_LocalCenter;
 uniform vec3 u_LocalExtent;
-out vec4 o_Color;
+layout(location = 0) out vec4 o_Color;
 void main()
 {
     float r;
@@ -167,15 +184,15 @@ void main()
     }
     else
         r = length(v_UV * 2.0 - 1.0);
-    float a = u_Color.a * v_Color.a * texture(u_MainTex, v_UV).a * (1.0 - smoothstep(0.55, 1.0, r));
-    o_Color = vec4(u_Color.rgb, a);
+    float a = v_Tint.a * v_Color.a * texture(u_MainTex, v_UV).a * (1.0 - smoothstep(0.55, 1.0, r));
+    o_Color = vec4(v_Tint.rgb, a);
 }
 )";
 
 const char* const RingBody = R"(
 uniform float u_Angle;
 uniform vec4 u_Source;
-out vec4 o_Color;
+layout(location = 0) out vec4 o_Color;
 void main()
 {
     vec2 d = v_WorldPos.xz - u_Source.xz;
@@ -187,7 +204,7 @@ void main()
     float shown = 1.0 - smoothstep(u_Angle - w, u_Angle + w, bearing);
     if (u_Angle <= 0.0)
         shown = 0.0;
-    vec4 albedo = u_Color * texture(u_MainTex, v_UV) * v_Color;
+    vec4 albedo = v_Tint * texture(u_MainTex, v_UV) * v_Color;
     if (albedo.a * shown <= 0.0)
         discard;
     o_Color = vec4(ApplyFog(albedo.rgb + u_Emission.rgb), albedo.a * shown);
@@ -202,7 +219,7 @@ std::string SkyMeshFragment() { return std::string(SurfaceCommon) + SkyMeshBody;
 std::string TransparentFragment() { return std::string(SurfaceCommon) + TransparentBody; }
 std::string ShadowFragment() { return std::string(SurfaceCommon) + ShadowBody; }
 
-const char* const ParticleVertex = R"(#version 330 core
+const char* const ParticleVertex = R"(
 layout(location = 0) in vec2 a_Corner;
 layout(location = 1) in vec4 a_PositionSize;
 layout(location = 2) in vec4 a_Color;
@@ -224,37 +241,42 @@ void main()
 }
 )";
 
-const char* const ParticleFragment = R"(#version 330 core
+const char* const ParticleFragment = R"(
 in vec2 v_UV;
 in vec4 v_Color;
 uniform vec4 u_Color;
 uniform sampler2D u_MainTex;
-out vec4 o_Color;
+layout(location = 0) out vec4 o_Color;
 void main()
 {
     o_Color = u_Color * v_Color * texture(u_MainTex, v_UV);
 }
 )";
 
-const char* const FullscreenVertex = R"(#version 330 core
+const char* const FullscreenBody = R"(
 out vec2 v_UV;
 void main()
 {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     v_UV = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, c_Depth, 1.0);
 }
 )";
 
-const char* const SkyFragment = R"(#version 330 core
+std::string FullscreenVertex(bool _FarPlane)
+{
+    return std::string(_FarPlane ? "const float c_Depth = 1.0;\n" : "const float c_Depth = 0.0;\n") + FullscreenBody;
+}
+
+const char* const SkyFragment = R"(
 in vec2 v_UV;
 uniform mat4 u_InvViewProj;
 uniform vec3 u_SkyTop;
 uniform vec3 u_SkyHorizon;
 uniform vec3 u_SkyBottom;
 uniform int u_Orthographic;
-out vec4 o_Color;
-out vec4 o_Normal;
+layout(location = 0) out vec4 o_Color;
+layout(location = 1) out vec4 o_Normal;
 void main()
 {
     float t;
@@ -280,7 +302,7 @@ void main()
 
 // Dark lines where the depth jumps (silhouettes) or the normal turns (creases), read from the scene's
 // depth and normals.
-const char* const OutlineFragment = R"(#version 330 core
+const char* const OutlineFragment = R"(
 in vec2 v_UV;
 uniform sampler2D u_DepthTex;
 uniform sampler2D u_NormalsTex;
@@ -290,7 +312,7 @@ uniform vec2 u_NearFar;
 uniform int u_Orthographic;
 uniform vec4 u_OutlineColor;
 uniform float u_OutlineWidth;
-out vec4 o_Color;
+layout(location = 0) out vec4 o_Color;
 float LinearDepth(vec2 _UV)
 {
     float d = texture(u_DepthTex, _UV).r;
@@ -329,7 +351,7 @@ void main()
 
 // A box around each shadow; its pixels find the visible surface from the depth and darken upward
 // faces near the shadow's height within its radius, so the blob lies on tiles and skips holes.
-const char* const BlobShadowVertex = R"(#version 330 core
+const char* const BlobShadowVertex = R"(
 layout(location = 0) in vec3 a_Corner;
 layout(location = 1) in vec4 a_CenterRadius;
 layout(location = 2) in vec2 a_HeightOpacity;
@@ -348,7 +370,7 @@ void main()
 }
 )";
 
-const char* const BlobShadowFragment = R"(#version 330 core
+const char* const BlobShadowFragment = R"(
 flat in vec4 v_CenterRadius;
 flat in vec2 v_HeightOpacity;
 flat in vec4 v_Color;
@@ -358,7 +380,7 @@ uniform mat4 u_InvViewProj;
 uniform mat4 u_View;
 uniform vec4 u_ScreenSize;
 uniform vec2 u_TexelSize;
-out vec4 o_Color;
+layout(location = 0) out vec4 o_Color;
 void main()
 {
     vec2 uv = gl_FragCoord.xy * u_TexelSize;
@@ -380,7 +402,7 @@ void main()
 }
 )";
 
-const char* const UIVertex = R"(#version 330 core
+const char* const UIVertex = R"(
 layout(location = 0) in vec2 a_Position;
 layout(location = 1) in vec2 a_UV;
 layout(location = 2) in vec4 a_Color;
@@ -395,18 +417,18 @@ void main()
 }
 )";
 
-const char* const UIFragment = R"(#version 330 core
+const char* const UIFragment = R"(
 in vec2 v_UV;
 in vec4 v_Color;
 uniform sampler2D u_MainTex;
-out vec4 o_Color;
+layout(location = 0) out vec4 o_Color;
 void main()
 {
     o_Color = v_Color * texture(u_MainTex, v_UV);
 }
 )";
 
-const char* const LineVertex = R"(#version 330 core
+const char* const LineVertex = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec4 a_Color;
 uniform mat4 u_ViewProj;
@@ -418,12 +440,31 @@ void main()
 }
 )";
 
-const char* const LineFragment = R"(#version 330 core
+const char* const LineFragment = R"(
 in vec4 v_Color;
-out vec4 o_Color;
+layout(location = 0) out vec4 o_Color;
 void main()
 {
     o_Color = v_Color;
 }
 )";
+
+std::vector<ProgramSource> BuiltInPrograms()
+{
+    return {
+        {"Toon", MeshVertex, ToonFragment()},
+        {"Unlit", MeshVertex, UnlitFragment()},
+        {"Transparent", MeshVertex, TransparentFragment()},
+        {"Sky mesh", MeshVertex, SkyMeshFragment()},
+        {"Shadow", MeshVertex, ShadowFragment()},
+        {"Normals", MeshVertex, NormalsFragment()},
+        {"Ring", MeshVertex, RingFragment()},
+        {"Particle quads", ParticleVertex, ParticleFragment},
+        {"Sky", FullscreenVertex(true), SkyFragment},
+        {"Outline", FullscreenVertex(false), OutlineFragment},
+        {"Blob shadow", BlobShadowVertex, BlobShadowFragment},
+        {"UI", UIVertex, UIFragment},
+        {"Gizmo lines", LineVertex, LineFragment},
+    };
+}
 } // namespace ShaderSources

@@ -1,10 +1,35 @@
 #pragma once
 #include <string>
+#include <vector>
 
-// GLSL 330 core sources of the built-in shaders.
+// The kinds of GLSL a context takes: desktop OpenGL 3.3 core, or OpenGL ES 3.0 (WebGL 2).
+enum class ShaderDialect
+{
+    Desktop,
+    Embedded,
+};
+
+// The built-in shaders, written once for both dialects: no source has a #version line, the loader puts
+// ShaderPreamble in front of each.
 namespace ShaderSources
 {
-// Meshes, instanced: position 0, normal 1, uv 2, colour 3, model matrix 4-7, normal matrix 8-10.
+// "#version 330 core" or "#version 300 es".
+const char* VersionLine(ShaderDialect _Dialect);
+// The version line and, for the embedded dialect, the default precisions it has none of (high, so that
+// depth reads and world positions keep the desktop's accuracy).
+std::string Preamble(ShaderDialect _Dialect);
+
+// Every built-in program's stages, by the name it is built under.
+struct ProgramSource
+{
+    std::string name;
+    std::string vertex;
+    std::string fragment;
+};
+std::vector<ProgramSource> BuiltInPrograms();
+
+// Meshes, instanced: position 0, normal 1, uv 2, colour 3, model matrix 4-7, normal matrix 8-10, the
+// material colour 11.
 extern const char* const MeshVertex;
 std::string ToonFragment();
 std::string UnlitFragment();
@@ -19,8 +44,9 @@ std::string NormalsFragment();
 // Camera-facing particle quads, one instance a particle.
 extern const char* const ParticleVertex;
 extern const char* const ParticleFragment;
-// A triangle that covers the screen, with uv.
-extern const char* const FullscreenVertex;
+// A triangle that covers the screen, with uv; on the far plane (depth 1, behind everything drawn, so
+// that with the depth test it fills only the pixels nothing covered) or in the middle of the depth range.
+std::string FullscreenVertex(bool _FarPlane);
 extern const char* const SkyFragment;
 extern const char* const OutlineFragment;
 // Ground-projected round shadows, read back from the depth and normals of the scene.

@@ -420,10 +420,19 @@ TEST_F(RenderTest, AReplacementShaderDrawsTaggedMaterialsOnly)
     EXPECT_GT(box.b, box.r + 0.25f) << box.ToHex();
 }
 
+// How the 500 tiles of a floor get their materials.
+enum class TileMaterials
+{
+    Shared,       // one material for all
+    Copies,       // a copy each, all alike
+    OwnColours,   // a copy each, in a colour of its own
+    OwnTextures,  // a copy each, with a texture of its own
+};
+
 struct BatchCase
 {
     const char* name;
-    bool sharedMaterial;
+    TileMaterials materials;
     int minDrawCalls;
     int maxDrawCalls;
 };
@@ -434,7 +443,7 @@ class InstancingTest : public RenderTest, public ::testing::WithParamInterface<B
 {
 };
 
-TEST_P(InstancingTest, TilesSharingMeshAndMaterialDrawInAFewCalls)
+TEST_P(InstancingTest, TilesSharingMeshAndLookDrawInAFewCalls)
 {
     const BatchCase& c = GetParam();
     MeshPtr tile = Primitives::Cylinder(0.5f, 0.3f, 6, true);
@@ -442,7 +451,12 @@ TEST_P(InstancingTest, TilesSharingMeshAndMaterialDrawInAFewCalls)
     for (int i = 0; i < 500; ++i)
     {
         const Vector3 p{static_cast<float>(i % 25 - 12) * 0.5f, 0.05f, static_cast<float>(i / 25) * 0.5f};
-        m_Scene.AddMesh("Tile", tile, c.sharedMaterial ? shared : shared->Clone(), p, {0.45f, 1.0f, 0.45f});
+        MaterialPtr material = c.materials == TileMaterials::Shared ? shared : shared->Clone();
+        if (c.materials == TileMaterials::OwnColours)
+            material->SetColor(Color{0.5f + static_cast<float>(i % 5) * 0.1f, 0.6f, 0.3f + static_cast<float>(i % 7) * 0.1f});
+        if (c.materials == TileMaterials::OwnTextures)
+            material->SetMainTexture(std::make_shared<Texture2D>(2, 2, Color::white()));
+        m_Scene.AddMesh("Tile", tile, material, p, {0.45f, 1.0f, 0.45f});
     }
     // Every tile in view, so that culling keeps them all.
     m_Scene.camera->transform().SetPosition({0.0f, 30.0f, -10.0f});
@@ -455,6 +469,27 @@ TEST_P(InstancingTest, TilesSharingMeshAndMaterialDrawInAFewCalls)
 }
 
 INSTANTIATE_TEST_SUITE_P(Batching, InstancingTest,
-                         ::testing::Values(BatchCase{"Shared", true, 1, 12}, BatchCase{"OwnMaterials", false, 500, 520}),
+                         ::testing::Values(BatchCase{"Shared", TileMaterials::Shared, 1, 12},
+                                           BatchCase{"Copies", TileMaterials::Copies, 1, 12},
+                                           BatchCase{"OwnColours", TileMaterials::OwnColours, 1, 12},
+                                           BatchCase{"OwnTextures", TileMaterials::OwnTextures, 500, 520}),
                          [](const auto& _Info) { return std::string(_Info.param.name); });
+
+// Boxes in one instanced call still show each its own material's colour.
+TEST_F(RenderTest, InstancesOfOneLookKeepTheirOwnColours)
+{
+    const MaterialPtr red = Material::Create("Toon", Color{0.9f, 0.15f, 0.1f});
+    const MaterialPtr green = red->Clone();
+    green->SetColor(Color{0.1f, 0.85f, 0.2f});
+    GameObject& left = m_Scene.AddMesh("Red", m_Scene.boxMesh, red, {-2.5f, 0.6f, 0.0f});
+    GameObject& right = m_Scene.AddMesh("Green", m_Scene.boxMesh, green, {2.5f, 0.6f, 0.0f});
+    const TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    const Color l = PixelAt(*frame, Screen(left.transform().position()));
+    const Color r = PixelAt(*frame, Screen(right.transform().position()));
+    EXPECT_GT(l.r, l.g + 0.3f) << l.ToHex();
+    EXPECT_GT(r.g, r.r + 0.3f) << r.ToHex();
+    const Color box = PixelAt(*frame, Screen(m_Scene.box->transform().position()));
+    EXPECT_GT(box.b, box.r + 0.25f) << box.ToHex();
+}
 } // namespace
