@@ -21,11 +21,12 @@ GLUIPass::~GLUIPass()
     glDeleteVertexArrays(1, &m_Vao);
     const GLuint buffers[] = {m_Vertices, m_Indices};
     glDeleteBuffers(2, buffers);
+    m_Atlas.Release();
 }
 
 bool GLUIPass::Init()
 {
-    if (!m_Program.Build("UI", ShaderSources::UIVertex, ShaderSources::UIFragment))
+    if (!m_Program.Build("UI", ShaderSources::UIVertex, ShaderSources::UIFragment) || !m_Atlas.Init())
         return false;
     m_Program.Use();
     m_Program.Set(Uniform::MainTex, 0);
@@ -46,16 +47,111 @@ bool GLUIPass::Init()
     return true;
 }
 
+namespace
+{
+constexpr int c_PlainKey = -1;    // untextured: every uv on the atlas's white patch
+constexpr int c_OwnTexture = -2;  // drawn from its own texture, uvs as given
+constexpr int c_NoCopy = -3;
+
+bool UvsInsideImage(const UIDrawList& _List, const UIDrawBatch& _Batch)
+{
+    for (uint32_t i = _Batch.firstIndex; i < _Batch.firstIndex + _Batch.indexCount; ++i)
+    {
+        const Vector2 uv = _List.vertices[_List.indices[i]].uv;
+        if (uv.x < 0.0f || uv.x > 1.0f || uv.y < 0.0f || uv.y > 1.0f)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool GLUIPass::AddBatch(const UIDrawList& _List, const UIDrawBatch& _Batch, RenderStats& _Stats)
+{
+    const uint32_t indexCount = static_cast<uint32_t>(_List.indices.size());
+    bool inside = _Batch.firstIndex < indexCount && _Batch.indexCount <= indexCount - _Batch.firstIndex;
+    for (uint32_t i = _Batch.firstIndex; inside && i < _Batch.firstIndex + _Batch.indexCount; ++i)
+        inside = _List.indices[i] < _List.vertices.size();
+    if (!inside)
+    {
+        if (!m_ReportedBadBatch)
+            Log::Error("Renderer: an interface batch asks for indices " + std::to_string(_Batch.firstIndex) + " to " +
+                       std::to_string(_Batch.firstIndex + _Batch.indexCount) + " of a list of " +
+                       std::to_string(indexCount) + "; skipped");
+        m_ReportedBadBatch = true;
+        return false;
+    }
+    Run run;
+    run.clipped = _Batch.clipped;
+    if (_Batch.clipped)
+    {
+        run.scissor[0] = static_cast<int>(std::floor(_Batch.clipRect.x));
+        run.scissor[1] = static_cast<int>(std::floor(_Batch.clipRect.y));
+        run.scissor[2] = static_cast<int>(std::ceil(_Batch.clipRect.x + _Batch.clipRect.width)) - run.scissor[0];
+        run.scissor[3] = static_cast<int>(std::ceil(_Batch.clipRect.y + _Batch.clipRect.height)) - run.scissor[1];
+        if (run.scissor[2] <= 0 || run.scissor[3] <= 0)
+            return true;
+    }
+    Vector2 offset{0.0f, 0.0f}, scale{1.0f, 1.0f};
+    int key = c_OwnTexture;
+    if (!_Batch.texture)
+    {
+        run.texture = m_Atlas.texture();
+        offset = m_Atlas.whiteUv();
+        scale = {0.0f, 0.0f};
+        key = c_PlainKey;
+    }
+    else if (UvsInsideImage(_List, _Batch) && m_Atlas.Place(*_Batch.texture, offset, scale, key))
+        run.texture = m_Atlas.texture();
+    else
+        run.texture = m_Resources.PrepareTexture(*_Batch.texture);
+
+    const Run* last = m_Runs.empty() ? nullptr : &m_Runs.back();
+    if (!last || last->texture != run.texture || last->clipped != run.clipped ||
+        (run.clipped && !std::equal(run.scissor, run.scissor + 4, last->scissor)))
+    {
+        run.firstIndex = static_cast<uint32_t>(m_OutIndices.size());
+        m_Runs.push_back(run);
+    }
+    for (uint32_t i = _Batch.firstIndex; i < _Batch.firstIndex + _Batch.indexCount; ++i)
+    {
+        const uint32_t v = _List.indices[i];
+        if (m_RemapKey[v] != key)
+        {
+            m_RemapKey[v] = key;
+            m_Remap[v] = static_cast<uint32_t>(m_OutVertices.size());
+            UIVertex copy = _List.vertices[v];
+            copy.uv = {offset.x + copy.uv.x * scale.x, offset.y + copy.uv.y * scale.y};
+            m_OutVertices.push_back(copy);
+        }
+        m_OutIndices.push_back(m_Remap[v]);
+    }
+    m_Runs.back().indexCount += _Batch.indexCount;
+    _Stats.triangles += _Batch.indexCount / 3;
+    return true;
+}
+
 void GLUIPass::Draw(const UIDrawList& _List, int _Width, int _Height, RenderStats& _Stats)
 {
     if (_List.batches.empty() || _List.vertices.empty() || _List.indices.empty())
         return;
+    m_Atlas.BeginFrame();
+    m_OutVertices.clear();
+    m_OutIndices.clear();
+    m_Runs.clear();
+    m_Remap.assign(_List.vertices.size(), 0);
+    m_RemapKey.assign(_List.vertices.size(), c_NoCopy);
+    for (const UIDrawBatch& batch : _List.batches)
+        if (batch.indexCount > 0)
+            AddBatch(_List, batch, _Stats);
+    if (m_Runs.empty())
+        return;
+
     glBindVertexArray(m_Vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_List.vertices.size() * sizeof(UIVertex)),
-                 _List.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_List.indices.size() * sizeof(uint32_t)),
-                 _List.indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_OutVertices.size() * sizeof(UIVertex)),
+                 m_OutVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_OutIndices.size() * sizeof(uint32_t)),
+                 m_OutIndices.data(), GL_STREAM_DRAW);
 
     m_Program.Use();
     m_Program.Set(Uniform::ScreenSize, 0.0f, 0.0f, static_cast<float>(_Width), static_cast<float>(_Height));
@@ -66,39 +162,19 @@ void GLUIPass::Draw(const UIDrawList& _List, int _Width, int _Height, RenderStat
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
-    const uint32_t indexCount = static_cast<uint32_t>(_List.indices.size());
-    for (const UIDrawBatch& batch : _List.batches)
+    for (const Run& run : m_Runs)
     {
-        if (batch.indexCount == 0)
-            continue;
-        // A batch that reaches past the index list is the toolkit's bug; drawing it would read garbage.
-        if (batch.firstIndex >= indexCount || batch.indexCount > indexCount - batch.firstIndex)
+        if (run.clipped)
         {
-            if (!m_ReportedBadBatch)
-                Log::Error("Renderer: an interface batch asks for indices " + std::to_string(batch.firstIndex) + " to " +
-                           std::to_string(batch.firstIndex + batch.indexCount) + " of a list of " +
-                           std::to_string(indexCount) + "; skipped");
-            m_ReportedBadBatch = true;
-            continue;
-        }
-        if (batch.clipped)
-        {
-            const int x = static_cast<int>(std::floor(batch.clipRect.x));
-            const int y = static_cast<int>(std::floor(batch.clipRect.y));
-            const int w = static_cast<int>(std::ceil(batch.clipRect.x + batch.clipRect.width)) - x;
-            const int h = static_cast<int>(std::ceil(batch.clipRect.y + batch.clipRect.height)) - y;
-            if (w <= 0 || h <= 0)
-                continue;
             glEnable(GL_SCISSOR_TEST);
-            glScissor(x, y, w, h);
+            glScissor(run.scissor[0], run.scissor[1], run.scissor[2], run.scissor[3]);
         }
         else
             glDisable(GL_SCISSOR_TEST);
-        glBindTexture(GL_TEXTURE_2D, batch.texture ? m_Resources.PrepareTexture(*batch.texture) : m_Resources.white());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<size_t>(batch.firstIndex) * sizeof(uint32_t)));
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(run.firstIndex) * sizeof(uint32_t)));
         ++_Stats.drawCalls;
-        _Stats.triangles += batch.indexCount / 3;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

@@ -193,6 +193,57 @@ TEST_F(RenderTest, DrawsTheInterfaceListOverTheSceneWithTexturesAndClipping)
     EXPECT_TRUE(Near(next->GetPixel(225, 50), Color{1.0f, 0.0f, 0.0f}, 0.02f));
 }
 
+// Panels, icons and plain quads that take turns, as a ranking list's rows do, still show each its own
+// image, and a run of them under one clip costs a call or two; an image too big to share a texture with
+// the others, a repeating one and a different clip each start a call of their own.
+TEST_F(RenderTest, InterfaceBatchesOfSmallImagesDrawInAFewCalls)
+{
+    const Color c_Red{1.0f, 0.0f, 0.0f, 1.0f}, c_Green{0.0f, 1.0f, 0.0f, 1.0f}, c_Blue{0.0f, 0.0f, 1.0f, 1.0f};
+    auto red = std::make_shared<Texture2D>(4, 4, c_Red);
+    auto green = std::make_shared<Texture2D>(8, 2, c_Green);
+    auto big = std::make_shared<Texture2D>(600, 8, c_Green);
+    auto tiled = std::make_shared<Texture2D>(4, 4, c_Red);
+    tiled->SetWrapMode(TextureWrapMode::Repeat);
+    m_Scene.renderer->SetUICallback([&](World&, UIDrawList& _List) {
+        for (int row = 0; row < 10; ++row)
+        {
+            const float y = 20.0f + static_cast<float>(row) * 30.0f;
+            AddQuad(_List, Rect{20.0f, y, 40.0f, 20.0f}, Color::white(), red.get(), nullptr);
+            AddQuad(_List, Rect{80.0f, y, 40.0f, 20.0f}, Color::white(), green.get(), nullptr);
+            AddQuad(_List, Rect{140.0f, y, 40.0f, 20.0f}, c_Blue, nullptr, nullptr);
+        }
+    });
+    const TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    const int withList = m_Scene.renderer->stats().drawCalls;
+    for (int row = 0; row < 10; ++row)
+    {
+        SCOPED_TRACE(row);
+        const int y = 30 + row * 30;
+        EXPECT_TRUE(Near(frame->GetPixel(40, y), c_Red, 0.02f));
+        EXPECT_TRUE(Near(frame->GetPixel(100, y), c_Green, 0.02f));
+        EXPECT_TRUE(Near(frame->GetPixel(160, y), c_Blue, 0.02f));
+    }
+    m_Scene.renderer->SetUICallback([](World&, UIDrawList&) {});
+    Render(1);
+    const int without = m_Scene.renderer->stats().drawCalls;
+    EXPECT_LE(withList - without, 2) << "30 quads of two small images and plain colour";
+
+    m_Scene.renderer->SetUICallback([&](World&, UIDrawList& _List) {
+        AddQuad(_List, Rect{20.0f, 20.0f, 40.0f, 20.0f}, Color::white(), red.get(), nullptr);
+        AddQuad(_List, Rect{200.0f, 20.0f, 40.0f, 20.0f}, Color::white(), big.get(), nullptr);
+        AddQuad(_List, Rect{260.0f, 20.0f, 40.0f, 20.0f}, Color::white(), tiled.get(), nullptr);
+        const Rect clip{320.0f, 20.0f, 20.0f, 20.0f};
+        AddQuad(_List, Rect{320.0f, 20.0f, 40.0f, 20.0f}, Color::white(), red.get(), &clip);
+    });
+    const TexturePtr apart = Render(1);
+    EXPECT_EQ(m_Scene.renderer->stats().drawCalls - without, 4);
+    EXPECT_TRUE(Near(apart->GetPixel(220, 30), c_Green, 0.02f));
+    EXPECT_TRUE(Near(apart->GetPixel(280, 30), c_Red, 0.02f));
+    EXPECT_TRUE(Near(apart->GetPixel(330, 30), c_Red, 0.02f));
+    EXPECT_FALSE(Near(apart->GetPixel(350, 30), c_Red, 0.3f)) << "drawn outside its clip";
+}
+
 TEST_F(RenderTest, DrawsGuiBoxesFromOnGuiAndGizmosOnlyWhenASwitchIsOn)
 {
     m_Scene.world->CreateGameObject("Overlay").AddComponent<GuiBox>();
