@@ -9,11 +9,20 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace
 {
 constexpr int c_WarmUpFrames = 30;
 constexpr int c_Unpaced = 0;
+
+// The calling thread's own CPU time: on a shared machine it moves far less with the load than the wall clock.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void BenchFrame(World& _World, GameWindow& _Window, SimAutopilot* _Autopilot)
 {
@@ -34,6 +43,7 @@ int BenchRender(World& _World, GameWindow& _Window, const GLRenderer& _Renderer,
     for (int i = 0; i < c_WarmUpFrames; ++i)
         BenchFrame(_World, _Window, pilot);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     int64_t drawCalls = 0;
     for (int i = 0; i < _Frames; ++i)
     {
@@ -41,8 +51,10 @@ int BenchRender(World& _World, GameWindow& _Window, const GLRenderer& _Renderer,
         drawCalls += _Renderer.stats().drawCalls;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d frames in %.2f s: %.1f frames per second, %.1f draw calls per frame, %lld triangles\n", _Frames,
-                seconds, _Frames / seconds, static_cast<double>(drawCalls) / _Frames,
-                static_cast<long long>(_Renderer.stats().triangles));
+    const double cpu = ThreadCpuSeconds() - cpuStart;
+    std::printf("%d frames in %.2f s: %.1f frames per second, %.1f draw calls per frame, %lld triangles, "
+                "%.2f ms of main-thread CPU per frame\n",
+                _Frames, seconds, _Frames / seconds, static_cast<double>(drawCalls) / _Frames,
+                static_cast<long long>(_Renderer.stats().triangles), cpu * 1000.0 / _Frames);
     return 0;
 }

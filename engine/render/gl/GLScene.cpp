@@ -257,6 +257,27 @@ uint32_t GLScene::LookOf(const Material& _Material, ShaderKind _Kind)
     return static_cast<uint32_t>(m_Looks.size() - 1);
 }
 
+// The answer of dynamic_cast for the component's most derived type, remembered for that type: the walk
+// over thousands of components then costs a look-up each instead of four failed casts.
+GLScene::DrawnKind GLScene::KindOfComponent(Component& _Component)
+{
+    const std::type_info* type = &typeid(_Component);
+    const auto known = m_DrawnKinds.find(type);
+    if (known != m_DrawnKinds.end())
+        return known->second;
+    DrawnKind kind = DrawnKind::None;
+    if (dynamic_cast<Light*>(&_Component))
+        kind = DrawnKind::Light;
+    else if (dynamic_cast<Renderer*>(&_Component))
+        kind = DrawnKind::Renderer;
+    else if (dynamic_cast<ParticleSystem*>(&_Component))
+        kind = DrawnKind::Particles;
+    else if (dynamic_cast<BlobShadow*>(&_Component))
+        kind = DrawnKind::Shadow;
+    m_DrawnKinds.emplace(type, kind);
+    return kind;
+}
+
 void GLScene::Gather(World& _World, RenderStats& _Stats)
 {
     m_Items.clear();
@@ -266,8 +287,29 @@ void GLScene::Gather(World& _World, RenderStats& _Stats)
     m_ParticleDraws.clear();
     m_Shadows.clear();
 
+    // One walk over the world's components sorts out what is drawn (each list in the world's order); the
+    // hierarchy's activity is asked of those alone.
+    m_ComponentScratch.clear();
     m_LightScratch.clear();
-    _World.FindObjectsOfType(m_LightScratch);
+    m_RendererScratch.clear();
+    m_ParticleScratch.clear();
+    m_ShadowScratch.clear();
+    _World.FindObjectsOfType(m_ComponentScratch, true);
+    for (Component* c : m_ComponentScratch)
+    {
+        const DrawnKind kind = KindOfComponent(*c);
+        if (kind == DrawnKind::None || !c->gameObject().activeInHierarchy())
+            continue;
+        switch (kind)
+        {
+        case DrawnKind::Light: m_LightScratch.push_back(static_cast<Light*>(c)); break;
+        case DrawnKind::Renderer: m_RendererScratch.push_back(static_cast<Renderer*>(c)); break;
+        case DrawnKind::Particles: m_ParticleScratch.push_back(static_cast<ParticleSystem*>(c)); break;
+        case DrawnKind::Shadow: m_ShadowScratch.push_back(static_cast<BlobShadow*>(c)); break;
+        case DrawnKind::None: break;
+        }
+    }
+
     m_HasLight = false;
     for (Light* light : m_LightScratch)
         if (light->enabled() && light->type() == LightType::Directional)
@@ -279,20 +321,14 @@ void GLScene::Gather(World& _World, RenderStats& _Stats)
             break;
         }
 
-    m_RendererScratch.clear();
-    _World.FindObjectsOfType(m_RendererScratch);
     for (Renderer* r : m_RendererScratch)
         if (r->enabled() && r->shadowCastingMode() != ShadowCastingMode::ShadowsOnly)
             AddRenderer(*r, _Stats);
 
-    m_ParticleScratch.clear();
-    _World.FindObjectsOfType(m_ParticleScratch);
     for (ParticleSystem* p : m_ParticleScratch)
         if (p->enabled() && p->particleCount() > 0)
             AddParticles(*p, _Stats);
 
-    m_ShadowScratch.clear();
-    _World.FindObjectsOfType(m_ShadowScratch);
     for (BlobShadow* s : m_ShadowScratch)
         if (s->enabled() && s->visible() && s->currentOpacity() > 0.001f && s->currentRadius() > 0.0f)
             m_Shadows.push_back({s->center(), s->currentRadius(), s->currentOpacity(), s->color(),

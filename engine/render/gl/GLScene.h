@@ -7,10 +7,13 @@
 
 #include <set>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 class BlobShadow;
 class Camera;
+class Component;
 class Light;
 class ParticleSystem;
 class Renderer;
@@ -167,7 +170,20 @@ private:
     GLuint m_ShadowBuffer = 0;
     size_t m_ShadowCapacity = 0;
 
+    // What a component is to the renderer, worked out once for each of its types.
+    enum class DrawnKind : uint8_t
+    {
+        None,
+        Light,
+        Renderer,
+        Particles,
+        Shadow,
+    };
+    DrawnKind KindOfComponent(Component& _Component);
+
+    std::unordered_map<const std::type_info*, DrawnKind> m_DrawnKinds;
     // This frame's world: reused storage, so that steady frames allocate nothing.
+    std::vector<Component*> m_ComponentScratch;
     std::vector<Light*> m_LightScratch;
     std::vector<Renderer*> m_RendererScratch;
     std::vector<ParticleSystem*> m_ParticleScratch;
