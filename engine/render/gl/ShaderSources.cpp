@@ -323,27 +323,29 @@ float LinearDepth(vec2 _UV)
     return 2.0 * n * f / (f + n - z * (f - n));
 }
 // A jump in depth, relative to the nearer side, counts when the nearer side is an outlined surface.
-float DepthEdge(vec2 _A, vec2 _B)
+float DepthEdge(float _DepthA, float _DepthB, vec4 _NormalA, vec4 _NormalB)
 {
-    float da = LinearDepth(_A), db = LinearDepth(_B);
-    float nearOutlined = da < db ? texture(u_NormalsTex, _A).a : texture(u_NormalsTex, _B).a;
-    return step(0.75, nearOutlined) * abs(da - db) / max(min(da, db), 1e-4);
+    float nearOutlined = _DepthA < _DepthB ? _NormalA.a : _NormalB.a;
+    return step(0.75, nearOutlined) * abs(_DepthA - _DepthB) / max(min(_DepthA, _DepthB), 1e-4);
 }
 // A turn of the normal counts between two outlined surfaces.
-float NormalEdge(vec2 _A, vec2 _B)
+float NormalEdge(vec4 _A, vec4 _B)
 {
-    vec4 a = texture(u_NormalsTex, _A), b = texture(u_NormalsTex, _B);
-    return step(0.75, min(a.a, b.a)) * length(a.xyz - b.xyz);
+    return step(0.75, min(_A.a, _B.a)) * length(_A.xyz - _B.xyz);
 }
 void main()
 {
     vec2 uv = (u_ScreenSize.xy + v_UV * u_ScreenSize.zw) * u_TexelSize;
-    // Roberts cross over whole texels: the two diagonals of a square of the outline's width.
+    // Roberts cross over whole texels: the two diagonals of a square of the outline's width. Each corner
+    // is read once (depth and normal) and serves both tests.
     vec2 o = u_TexelSize * u_OutlineWidth;
     vec2 uv1 = uv, uv2 = uv + o;
     vec2 uv3 = uv + vec2(o.x, 0.0), uv4 = uv + vec2(0.0, o.y);
-    float depthEdge = max(DepthEdge(uv1, uv2), DepthEdge(uv3, uv4));
-    float normalEdge = max(NormalEdge(uv1, uv2), NormalEdge(uv3, uv4));
+    float d1 = LinearDepth(uv1), d2 = LinearDepth(uv2), d3 = LinearDepth(uv3), d4 = LinearDepth(uv4);
+    vec4 n1 = texture(u_NormalsTex, uv1), n2 = texture(u_NormalsTex, uv2);
+    vec4 n3 = texture(u_NormalsTex, uv3), n4 = texture(u_NormalsTex, uv4);
+    float depthEdge = max(DepthEdge(d1, d2, n1, n2), DepthEdge(d3, d4, n3, n4));
+    float normalEdge = max(NormalEdge(n1, n2), NormalEdge(n3, n4));
     float edge = max(smoothstep(0.03, 0.07, depthEdge), smoothstep(0.3, 0.5, normalEdge));
     o_Color = vec4(u_OutlineColor.rgb, u_OutlineColor.a * edge);
 }
