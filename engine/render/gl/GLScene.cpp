@@ -90,9 +90,11 @@ Vector4 PropertyValue(const Material& _Material, const char* _Name, Vector4 _Mis
 }
 
 // The material's "_Color" (white without one), as an instance carries it.
+Vector4 TintOf(const Material& _Material) { return PropertyValue(_Material, "_Color", Vector4{1, 1, 1, 1}); }
+
 void CopyTint(const Material& _Material, float _Out[4])
 {
-    const Vector4 c = PropertyValue(_Material, "_Color", Vector4{1, 1, 1, 1});
+    const Vector4 c = TintOf(_Material);
     _Out[0] = c.x;
     _Out[1] = c.y;
     _Out[2] = c.z;
@@ -393,6 +395,7 @@ void GLScene::AddParticles(ParticleSystem& _System, RenderStats& _Stats)
     draw.system = &_System;
     draw.material = _System.sharedMaterial() ? _System.sharedMaterial().get() : &m_DefaultParticleMaterial;
     draw.kind = KindOf(*draw.material);
+    draw.look = LookOf(*draw.material, draw.kind);
     if (const MeshPtr& mesh = _System.renderMesh(); mesh && mesh->vertexCount() > 0 && mesh->subMeshCount() > 0)
     {
         draw.mesh = &m_Resources.PrepareMesh(*mesh, _Stats);
@@ -905,70 +908,100 @@ void GLScene::DrawTransparent(const FrameCamera& _Camera, const Camera& _Source,
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     m_TransparentRun.clear();
-    for (const SortEntry& e : m_Transparent)
+    size_t k = 0;
+    while (k < m_Transparent.size())
     {
-        if (e.index & c_ParticleBit)
+        const SortEntry& e = m_Transparent[k];
+        if (!(e.index & c_ParticleBit))
         {
-            DrawItems(_Camera, m_TransparentRun, nullptr, _Stats);
-            m_TransparentRun.clear();
-            DrawParticleSystem(_Camera, m_ParticleDraws[e.index & ~c_ParticleBit], _Stats);
-        }
-        else
             m_TransparentRun.push_back(e.index);
+            ++k;
+            continue;
+        }
+        DrawItems(_Camera, m_TransparentRun, nullptr, _Stats);
+        m_TransparentRun.clear();
+        const ParticleDraw& first = m_ParticleDraws[e.index & ~c_ParticleBit];
+        if (first.mesh)
+        {
+            DrawParticleMeshes(_Camera, first, _Stats);
+            ++k;
+            continue;
+        }
+        // Quads of one look and colour that follow one another in the order draw as one call, in that
+        // order, so that they blend as they would one system at a time.
+        size_t end = k + 1;
+        while (end < m_Transparent.size() && (m_Transparent[end].index & c_ParticleBit))
+        {
+            const ParticleDraw& next = m_ParticleDraws[m_Transparent[end].index & ~c_ParticleBit];
+            if (next.mesh || next.look != first.look || !SameVector(TintOf(*next.material), TintOf(*first.material)))
+                break;
+            ++end;
+        }
+        DrawParticleQuads(_Camera, k, end, _Stats);
+        k = end;
     }
     DrawItems(_Camera, m_TransparentRun, nullptr, _Stats);
     m_TransparentRun.clear();
 }
 
-void GLScene::DrawParticleSystem(const FrameCamera& _Camera, const ParticleDraw& _Draw, RenderStats& _Stats)
+void GLScene::DrawParticleMeshes(const FrameCamera& _Camera, const ParticleDraw& _Draw, RenderStats& _Stats)
 {
     const std::vector<Particle>& particles = _Draw.system->particles();
     if (particles.empty())
         return;
     const Matrix4x4 toWorld = _Draw.system->simulationToWorldMatrix();
-    const GLsizei count = static_cast<GLsizei>(particles.size());
-    _Stats.particles += count;
-
-    if (_Draw.mesh)
-    {
-        // Mesh particles: one instance each, spun around the view axis and scaled by their size.
-        m_Upload.clear();
-        for (const Particle& p : particles)
-        {
-            const Quaternion spin = Quaternion::AngleAxis(p.rotation, _Camera.forward);
-            const Matrix4x4 m = Matrix4x4::TRS(toWorld.MultiplyPoint3x4(p.position), spin, Vector3::one() * p.size);
-            GLInstance instance;
-            bool mirrored = false;
-            if (!NormalMatrix(m, instance.normal, mirrored))
-                continue;
-            std::memcpy(instance.model, m.Data(), sizeof(instance.model));
-            CopyTint(*_Draw.material, instance.color);
-            m_Upload.push_back(instance);
-        }
-        if (m_Upload.empty())
-            return;
-        UploadInstances();
-        const GLProgram& program = ProgramFor(_Draw.kind);
-        program.Use();
-        SetCameraUniforms(program, _Camera);
-        BindMaterial(program, *_Draw.material, _Draw.kind);
-        glBindVertexArray(_Draw.mesh->vao);
-        BindInstances(0);
-        const GLsizei drawn = static_cast<GLsizei>(m_Upload.size());
-        glDrawElementsInstanced(GL_TRIANGLES, _Draw.indexCount, _Draw.mesh->indexType, nullptr, drawn);
-        glBindVertexArray(0);
-        ++_Stats.drawCalls;
-        _Stats.triangles += static_cast<int64_t>(_Draw.indexCount / 3) * drawn;
-        return;
-    }
-
-    m_ParticleData.clear();
+    _Stats.particles += static_cast<int>(particles.size());
+    // Mesh particles: one instance each, spun around the view axis and scaled by their size.
+    m_Upload.clear();
     for (const Particle& p : particles)
     {
-        const Vector3 w = toWorld.MultiplyPoint3x4(p.position);
-        const float data[c_ParticleFloats] = {w.x, w.y, w.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a, p.rotation};
-        m_ParticleData.insert(m_ParticleData.end(), data, data + c_ParticleFloats);
+        const Quaternion spin = Quaternion::AngleAxis(p.rotation, _Camera.forward);
+        const Matrix4x4 m = Matrix4x4::TRS(toWorld.MultiplyPoint3x4(p.position), spin, Vector3::one() * p.size);
+        GLInstance instance;
+        bool mirrored = false;
+        if (!NormalMatrix(m, instance.normal, mirrored))
+            continue;
+        std::memcpy(instance.model, m.Data(), sizeof(instance.model));
+        CopyTint(*_Draw.material, instance.color);
+        m_Upload.push_back(instance);
     }
+    if (m_Upload.empty())
+        return;
+    UploadInstances();
+    const GLProgram& program = ProgramFor(_Draw.kind);
+    program.Use();
+    SetCameraUniforms(program, _Camera);
+    BindMaterial(program, *_Draw.material, _Draw.kind);
+    glBindVertexArray(_Draw.mesh->vao);
+    BindInstances(0);
+    const GLsizei drawn = static_cast<GLsizei>(m_Upload.size());
+    glDrawElementsInstanced(GL_TRIANGLES, _Draw.indexCount, _Draw.mesh->indexType, nullptr, drawn);
+    glBindVertexArray(0);
+    ++_Stats.drawCalls;
+    _Stats.triangles += static_cast<int64_t>(_Draw.indexCount / 3) * drawn;
+}
+
+void GLScene::DrawParticleQuads(const FrameCamera& _Camera, size_t _First, size_t _End, RenderStats& _Stats)
+{
+    m_ParticleData.clear();
+    GLsizei count = 0;
+    for (size_t k = _First; k < _End; ++k)
+    {
+        const ParticleDraw& draw = m_ParticleDraws[m_Transparent[k].index & ~c_ParticleBit];
+        const std::vector<Particle>& particles = draw.system->particles();
+        const Matrix4x4 toWorld = draw.system->simulationToWorldMatrix();
+        for (const Particle& p : particles)
+        {
+            const Vector3 w = toWorld.MultiplyPoint3x4(p.position);
+            const float data[c_ParticleFloats] = {w.x, w.y, w.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a, p.rotation};
+            m_ParticleData.insert(m_ParticleData.end(), data, data + c_ParticleFloats);
+        }
+        count += static_cast<GLsizei>(particles.size());
+    }
+    if (count == 0)
+        return;
+    _Stats.particles += count;
+    const ParticleDraw& first = m_ParticleDraws[m_Transparent[_First].index & ~c_ParticleBit];
     const size_t bytes = m_ParticleData.size() * sizeof(float);
     glBindBuffer(GL_ARRAY_BUFFER, m_ParticleBuffer);
     if (bytes > m_ParticleCapacity)
@@ -980,7 +1013,7 @@ void GLScene::DrawParticleSystem(const FrameCamera& _Camera, const ParticleDraw&
     m_Particle.SetMatrix(Uniform::ViewProj, _Camera.viewProj.Data());
     m_Particle.Set(Uniform::CameraRight, _Camera.right.x, _Camera.right.y, _Camera.right.z);
     m_Particle.Set(Uniform::CameraUp, _Camera.up.x, _Camera.up.y, _Camera.up.z);
-    BindMaterial(m_Particle, *_Draw.material, ShaderKind::Particle);
+    BindMaterial(m_Particle, *first.material, ShaderKind::Particle);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(m_ParticleVao);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);

@@ -85,6 +85,7 @@ private:
         ParticleSystem* system = nullptr;
         const Material* material = nullptr;
         ShaderKind kind = ShaderKind::Particle;
+        uint32_t look = 0; // into m_Looks
         const GLMeshGpu* mesh = nullptr; // null: camera-facing quads
         int indexCount = 0;
         int layer = 0;
@@ -141,7 +142,9 @@ private:
                      RenderStats& _Stats);
     void DrawOutline(const FrameCamera& _Camera, const GLTargetSet& _Target, RenderStats& _Stats);
     void DrawTransparent(const FrameCamera& _Camera, const Camera& _Source, RenderStats& _Stats);
-    void DrawParticleSystem(const FrameCamera& _Camera, const ParticleDraw& _Draw, RenderStats& _Stats);
+    void DrawParticleMeshes(const FrameCamera& _Camera, const ParticleDraw& _Draw, RenderStats& _Stats);
+    // The camera-facing quads of the particle systems m_Transparent[_First, _End) names, in one call.
+    void DrawParticleQuads(const FrameCamera& _Camera, size_t _First, size_t _End, RenderStats& _Stats);
     void CopyDepthTextures(Camera& _Camera, const FrameCamera& _Frame, const GLTargetSet& _Target);
 
     const GLProgram& ProgramFor(ShaderKind _Kind) const;

@@ -5,6 +5,7 @@
 #include "engine/overlay/GUI.h"
 #include "engine/overlay/Gizmos.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/UIDrawList.h"
 
@@ -525,6 +526,45 @@ INSTANTIATE_TEST_SUITE_P(Batching, InstancingTest,
                                            BatchCase{"OwnColours", TileMaterials::OwnColours, 1, 12},
                                            BatchCase{"OwnTextures", TileMaterials::OwnTextures, 500, 520}),
                          [](const auto& _Info) { return std::string(_Info.param.name); });
+
+// Puffs of one material that follow one another back to front are one call, whatever their number; one in
+// another colour is a call of its own, and the puffs still show where they are.
+TEST_F(RenderTest, ParticleSystemsOfOneMaterialDrawTogether)
+{
+    const MaterialPtr puff = Material::Create("Particle", Color{1.0f, 0.2f, 0.1f, 1.0f});
+    const MaterialPtr other = Material::Create("Particle", Color{0.1f, 0.2f, 1.0f, 1.0f});
+    const auto addPuffs = [&](const char* _Name, Vector3 _Position, const MaterialPtr& _Material) {
+        GameObject& go = m_Scene.world->CreateGameObject(_Name);
+        go.transform().SetPosition(_Position);
+        ParticleSystem& system = go.AddComponent<ParticleSystem>();
+        system.main().playOnAwake = false;
+        system.main().startSpeed = 0.0f;
+        system.main().startSize = 0.8f;
+        system.main().startLifetime = 100.0f;
+        system.emission().enabled = false;
+        system.shape().enabled = false;
+        system.SetSharedMaterial(_Material);
+        system.Emit(3);
+        return &go;
+    };
+    ASSERT_TRUE(Render(1));
+    const int empty = m_Scene.renderer->stats().drawCalls;
+    std::vector<GameObject*> puffs;
+    for (int i = 0; i < 6; ++i)
+        puffs.push_back(addPuffs("Puff", {-1.5f + 0.6f * static_cast<float>(i), 2.5f, -1.0f}, puff));
+    TexturePtr frame = Render(2);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(m_Scene.renderer->stats().drawCalls, empty + 1);
+    EXPECT_EQ(m_Scene.renderer->stats().particles, 18);
+    for (GameObject* go : puffs)
+    {
+        const Color c = PixelAt(*frame, Screen(go->transform().position()));
+        EXPECT_GT(c.r, c.b + 0.3f) << c.ToHex();
+    }
+    addPuffs("Other", {0.0f, 2.5f, -4.0f}, other);
+    frame = Render(1);
+    EXPECT_EQ(m_Scene.renderer->stats().drawCalls, empty + 2);
+}
 
 // Boxes in one instanced call still show each its own material's colour.
 TEST_F(RenderTest, InstancesOfOneLookKeepTheirOwnColours)
