@@ -3,6 +3,7 @@
 #include "engine/render/gl/GameWindow.h"
 #include "engine/render/gl/ShaderSources.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -51,5 +52,38 @@ TEST(ShaderSourcesTest, EveryProgramBuildsWithTheDesktopPreamble)
     for (const LogEntry& e : log.Entries())
         ADD_FAILURE() << e.message;
     window.Close();
+}
+// The browser build's dialect, on an OpenGL ES 3.0 context where the machine offers one (Mesa does): the
+// same sources behind the embedded preamble compile and link through the same loader.
+TEST(ShaderSourcesTest, EveryProgramBuildsWithTheEmbeddedPreambleOnAnEsContext)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window = SDL_CreateWindow("es", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    SDL_GL_ResetAttributes();
+    if (!context)
+    {
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << SDL_GetError();
+    }
+    EXPECT_EQ(CurrentShaderDialect(), ShaderDialect::Embedded);
+    {
+        LogCapture log;
+        for (const ShaderSources::ProgramSource& p : ShaderSources::BuiltInPrograms())
+        {
+            GLProgram program;
+            EXPECT_TRUE(program.Build(p.name, p.vertex.c_str(), p.fragment.c_str())) << p.name;
+        }
+        for (const LogEntry& e : log.Entries())
+            ADD_FAILURE() << e.message;
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 } // namespace
