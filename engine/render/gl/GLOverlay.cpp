@@ -42,11 +42,13 @@ ImFont* LabelFont()
 
 void GLOverlay::Draw(World& _World, const GameWindow& _Window, const RenderStats& _Stats, float _FramesPerSecond)
 {
-    // F1 brings the frame-time counter with the panel; the panel's switch keeps it after the panel closes.
+    // F1 flips the frame-time counter, and the panel comes and goes with it; the panel's switch keeps the
+    // counter after the panel closes. Flipping the counter, not copying the panel, keeps F1 right when the
+    // counter was switched on by a saved setting.
     if (Input::GetKeyDown(KeyCode::F1))
     {
-        m_PanelVisible = !m_PanelVisible;
-        DebugSwitches::frameCounter = m_PanelVisible;
+        DebugSwitches::frameCounter = !DebugSwitches::frameCounter;
+        m_PanelVisible = DebugSwitches::frameCounter;
     }
 
     GUI::BeginFrame();

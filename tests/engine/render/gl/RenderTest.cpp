@@ -437,6 +437,15 @@ TEST_F(RenderTest, F1TogglesTheDebugPanelAndTheFrameCounter)
     Render(1);
     EXPECT_FALSE(m_Scene.renderer->debugPanelVisible());
     EXPECT_FALSE(DebugSwitches::frameCounter);
+    Input::QueueKey(KeyCode::F1, false);
+    Render(1);
+
+    // A counter switched on by a saved setting, with the panel closed: one F1 turns it off.
+    DebugSwitches::frameCounter = true;
+    Input::QueueKey(KeyCode::F1, true);
+    Render(1);
+    EXPECT_FALSE(DebugSwitches::frameCounter);
+    EXPECT_FALSE(m_Scene.renderer->debugPanelVisible());
 }
 
 TEST_F(RenderTest, AReplacementShaderDrawsTaggedMaterialsOnly)
