@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "titan/BlendShapeFollower.h"
 #include "titan/SmashCloseUp.h"
+#include "titan/SweepCloseUp.h"
 #include "titan/Titan.h"
 
 #include <algorithm>
@@ -778,6 +779,9 @@ constexpr float c_CloseUpFieldOfView = 35.0f;
 constexpr float c_CloseUpDistance = 36.0f; // from the head's middle, in the normal titan's units
 constexpr float c_CloseUpDrop = 4.0f;
 const Rect c_CloseUpRect{0.6f, 0.62f, 0.37f, 0.2f};
+// Where the sweep's inset looks from: above the open hand and back towards the titan, in its units.
+constexpr float c_SweepCloseUpHeight = 14.0f;
+constexpr float c_SweepCloseUpBack = 7.0f;
 
 void BuildCloseUp(World& _World, GameObject& _Root, Transform& _Torso, const Rig& _Rig)
 {
@@ -796,6 +800,18 @@ void BuildCloseUp(World& _World, GameObject& _Root, Transform& _Torso, const Rig
     camera.SetCullingMask(LayerMask::Everything & ~(1 << LayerMask::NameToLayer("Reward")));
     SmashCloseUp& closeUp = _Root.AddComponent<SmashCloseUp>();
     closeUp.m_Camera = &camera;
+
+    // The sweep's inset: the same corner, a camera of the titan's own that the sweep places above the
+    // open hand each frame. Drawn after the face's, so a sweep during a smash shows the hand.
+    GameObject& handGo = Piece(_World, "HandCamera", _Root.transform(), Vector3::zero());
+    Camera& handCamera = handGo.AddComponent<Camera>();
+    handCamera.CopyFrom(camera);
+    handCamera.SetDepth(0.6f);
+    SweepCloseUp& sweep = _Root.AddComponent<SweepCloseUp>();
+    sweep.m_Camera = &handCamera;
+    sweep.m_HandMiddle = {0.0f, -0.5f * _Rig.hand, 0.0f};
+    sweep.m_Height = c_SweepCloseUpHeight * s;
+    sweep.m_Back = c_SweepCloseUpBack * s;
 }
 
 GameObject& BuildTitan(World& _World, const Parts& _Parts)

@@ -1,4 +1,6 @@
 #include "tests/titan/TitanFixture.h"
+#include "engine/render/Camera.h"
+#include "titan/SweepCloseUp.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +77,37 @@ TEST_F(SwipeTest, ASweepThatEndsByItselfCallsTheTitanBackOnce)
     go->GetComponent<Swipe>()->SetArm(Arm::RIGHT, [&] { ++calls; });
     driver.StepSeconds(Swipe::c_Duration + 1.0f);
     EXPECT_EQ(calls, 1) << "its end, then its destruction";
+}
+
+// The hand's inset: off between sweeps; during one, above the hand on the titan's side, looking down at
+// the hand's middle; off again once the sweep is gone.
+TEST_F(SwipeTest, TheCloseUpHangsOverTheHandForAsLongAsTheSweepLasts)
+{
+    GameObject& titanRoot = world().CreateGameObject("Titan");
+    titanRoot.transform().SetPosition({3.0f, 0.0f, 40.0f});
+    GameObject& eye = world().CreateGameObject("HandCamera");
+    Camera& camera = eye.AddComponent<Camera>();
+    SweepCloseUp& closeUp = titanRoot.AddComponent<SweepCloseUp>();
+    closeUp.m_Camera = &camera;
+    closeUp.m_HandMiddle = {0.0f, -2.0f, 0.0f};
+    closeUp.m_Height = 10.0f;
+    closeUp.m_Back = 5.0f;
+    Step();
+    EXPECT_FALSE(camera.enabled()) << "no sweep yet";
+
+    GameObject& hand = world().CreateGameObject("Hand");
+    hand.transform().SetPosition({3.0f, 2.0f, 0.0f});
+    GameObject* go = Instantiate(SwipeTemplate(), &hand.transform());
+    Ref<Swipe> swipe(go->GetComponent<Swipe>());
+    swipe->SetArm(Arm::RIGHT, [] {});
+    Step();
+    ASSERT_TRUE(camera.enabled()) << "the sweep has begun";
+    const Vector3 middle{3.0f, 0.0f, 0.0f};
+    EXPECT_LT(Vector3::Distance(camera.transform().position(), middle + Vector3{0.0f, 10.0f, 5.0f}), 1e-3f);
+    EXPECT_GT(Vector3::Dot(camera.transform().forward(), (middle - camera.transform().position()).normalized()),
+              0.9999f);
+
+    ASSERT_TRUE(driver.RunUntil([&] { return !swipe; }, Swipe::c_Duration + 1.0f));
+    Step();
+    EXPECT_FALSE(camera.enabled()) << "the sweep is over";
 }
