@@ -219,8 +219,8 @@ std::string SimHelpText()
            "  --bots K               bots per match, 1 to 199 (default 7)\n"
            "  --data-dir DIR         saved progress here (default: a fresh temporary folder, removed after)\n"
            "  --max-match-seconds T  game seconds before a match counts as unfinished (default 300)\n"
-           "  --bench                frame costs and simulated seconds per wall second with 8, 50, 100 and 200\n"
-           "                         characters\n"
+           "  --bench                frame costs, simulated seconds per wall second and heap allocations with 8,\n"
+           "                         50, 100 and 200 characters\n"
            "  --help                 this text\n";
 }
 
@@ -367,9 +367,15 @@ bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, Fram
                 driver.Step();
                 return;
             }
+            const float into = Time::time() - m_PlayStartTime;
+            const long allocatedBefore = _Costs->allocationCount ? _Costs->allocationCount() : 0;
             const auto start = std::chrono::steady_clock::now();
             driver.Step();
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            // The frame that decides the match opens the end screen: it is the end screen's, not the match's.
+            if (_Costs->allocationCount && m_MatchIndex > 0 && m_Playing && into >= FrameCosts::c_WarmSeconds &&
+                !IsOutcome(Phase()))
+                _Costs->allocations.push_back({m_MatchIndex, into, _Costs->allocationCount() - allocatedBefore});
             _Costs->wallSeconds += wall;
             _Costs->simulatedSeconds += driver.frameTime();
             _Costs->microseconds.push_back(static_cast<float>(wall * 1e6));
@@ -402,12 +408,14 @@ bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, Fram
             PressPlay();
             // The camera's glide hands the match over; then the autopilot plays until the outcome.
             runFor(c_SceneReadySeconds, [this] { return m_Playing; });
+            m_MatchIndex = index;
             const bool finished = runFor(m_Options.maxMatchSeconds, [&] {
                 if (IsOutcome(Phase()))
                     return true;
                 autopilot.Update();
                 return false;
             });
+            m_MatchIndex = 0;
             autopilot.Release();
             GameManager& match = *GameManager::Instance();
             result.finished = finished && IsOutcome(Phase());

@@ -49,11 +49,24 @@ std::string FormatSummary(const std::vector<MatchResult>& _Results);
 // arms); one line each, the header first.
 std::string FormatBalance(const std::vector<MatchResult>& _Results);
 
+// The heap allocations of one frame of a match, once it is warm.
+struct FrameAllocations
+{
+    int match = 0;        // 1 for the first
+    float seconds = 0.0f; // of game time into the match when the frame began
+    long count = 0;
+};
+
 struct FrameCosts
 {
     double simulatedSeconds = 0.0;
     double wallSeconds = 0.0;
     std::vector<float> microseconds; // one entry a frame
+    // When set, the allocation count so far; then each match frame from c_WarmSeconds in up to the one
+    // that decides the match (which opens the end screen) gets an entry in allocations.
+    std::function<long()> allocationCount;
+    std::vector<FrameAllocations> allocations;
+    static constexpr float c_WarmSeconds = 3.0f;
 };
 
 class ArenaSim
@@ -72,4 +85,5 @@ private:
     std::vector<MatchResult> m_Results;
     float m_PlayStartTime = 0.0f;
     bool m_Playing = false;
+    int m_MatchIndex = 0; // of the match under way, 0 outside one
 };

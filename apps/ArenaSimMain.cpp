@@ -1,4 +1,5 @@
 #include "apps/ArenaSim.h"
+#include "apps/MallocCounter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,27 @@ void PrintCosts(const char* _Label, FrameCosts& _Costs)
     std::printf("%s: %.0f simulated s per wall s; frame median %.0f us, p99 %.0f us, worst %.0f us (%zu frames)\n",
                 _Label, _Costs.simulatedSeconds / std::max(_Costs.wallSeconds, 1e-9), static_cast<double>(at(0.5)),
                 static_cast<double>(at(0.99)), static_cast<double>(us.back()), us.size());
+}
+// The heap allocations a warm match frame makes, mean and worst, and the share of frames that make any.
+void PrintAllocations(const char* _Label, const FrameCosts& _Costs)
+{
+    const std::vector<FrameAllocations>& frames = _Costs.allocations;
+    if (frames.empty())
+        return;
+    long total = 0, allocating = 0;
+    const FrameAllocations* worst = &frames.front();
+    for (const FrameAllocations& f : frames)
+    {
+        total += f.count;
+        allocating += f.count > 0;
+        if (f.count > worst->count)
+            worst = &f;
+    }
+    std::printf("%s: %.2f heap allocations a frame from %.0f s into a match, worst %ld (match %d at %.2f s); "
+                "%ld of %zu frames allocate\n",
+                _Label, static_cast<double>(total) / static_cast<double>(frames.size()),
+                static_cast<double>(FrameCosts::c_WarmSeconds), worst->count, worst->match,
+                static_cast<double>(worst->seconds), allocating, frames.size());
 }
 } // namespace
 
@@ -45,11 +67,13 @@ int main(int _Argc, char** _Argv)
             SimOptions run = options;
             run.bots = characters - 1;
             FrameCosts costs;
+            costs.allocationCount = MallocCounter::Count;
             ArenaSim sim(run);
             if (!sim.Run(nullptr, &costs))
                 return 1;
             const std::string label = std::to_string(characters) + " characters, " + std::to_string(run.matches) + " matches";
             PrintCosts(label.c_str(), costs);
+            PrintAllocations(label.c_str(), costs);
         }
         return 0;
     }
