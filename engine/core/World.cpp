@@ -266,6 +266,22 @@ void World::DisableComponent(Component& _Component)
     _Component.OnDisable();
 }
 
+void World::VisitActiveChildren(GameObject& _Object, void (World::*_Visit)(GameObject&))
+{
+    // The children as they are now (hooks may change them), on a stack shared with the nested walks.
+    const size_t first = m_HierarchyWalk.size();
+    const std::vector<Transform*>& children = _Object.transform().children();
+    m_HierarchyWalk.insert(m_HierarchyWalk.end(), children.begin(), children.end());
+    const size_t end = m_HierarchyWalk.size();
+    for (size_t i = first; i < end; ++i)
+    {
+        Transform* child = m_HierarchyWalk[i];
+        if (child->IsAlive() && child->gameObject().activeSelf())
+            (this->*_Visit)(child->gameObject());
+    }
+    m_HierarchyWalk.resize(first);
+}
+
 void World::OnHierarchyActivated(GameObject& _Object)
 {
     for (size_t i = 0; i < _Object.m_Components.size(); ++i)
@@ -274,10 +290,7 @@ void World::OnHierarchyActivated(GameObject& _Object)
         if (c.IsAlive() && !c.m_AwakeQueued && c.m_WorldIndex >= 0 && _Object.activeInHierarchy())
             AwakeAndEnable(c);
     }
-    const std::vector<Transform*> children = _Object.transform().children();
-    for (Transform* child : children)
-        if (child->IsAlive() && child->gameObject().activeSelf())
-            OnHierarchyActivated(child->gameObject());
+    VisitActiveChildren(_Object, &World::OnHierarchyActivated);
 }
 
 void World::OnHierarchyDeactivated(GameObject& _Object)
@@ -291,10 +304,7 @@ void World::OnHierarchyDeactivated(GameObject& _Object)
         if (auto* behaviour = dynamic_cast<Behaviour*>(&c))
             m_Sequences.StopAll(*behaviour);
     }
-    const std::vector<Transform*> children = _Object.transform().children();
-    for (Transform* child : children)
-        if (child->IsAlive() && child->gameObject().activeSelf())
-            OnHierarchyDeactivated(child->gameObject());
+    VisitActiveChildren(_Object, &World::OnHierarchyDeactivated);
 }
 
 void World::Destroy(Object* _Object, float _Delay)

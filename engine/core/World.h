@@ -116,6 +116,7 @@ private:
     void Activate(GameObject& _Object);
     void OnHierarchyActivated(GameObject& _Object);
     void OnHierarchyDeactivated(GameObject& _Object);
+    void VisitActiveChildren(GameObject& _Object, void (World::*_Visit)(GameObject&));
     void AwakeAndEnable(Component& _Component);
     void EnableComponent(Component& _Component);
     void DisableComponent(Component& _Component);
@@ -160,6 +161,7 @@ private:
     std::vector<Component*> m_Starting;
     std::vector<Ref<GameObject>> m_DestroyHierarchy; // for the outermost destruction only: hooks may nest one
     std::vector<GameObject*> m_DestroyStack;
+    std::vector<Transform*> m_HierarchyWalk; // children of the objects being (de)activated, nested walks on top
     int m_DestroyDepth = 0;
     std::vector<std::unique_ptr<Object>> m_Graveyard; // freed at the end of the frame, never mid-hook
     std::vector<SystemEntry> m_Systems;

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsScene.h"
 
+#include "engine/physics/BulletMemory.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -188,13 +190,50 @@ Side Describe(const btCollisionObject* _Object)
     return side;
 }
 
-// Removes the state at _Index by moving the last one into its place; each state keeps its own index.
-template <class State>
-void SwapRemove(std::vector<std::unique_ptr<State>>& _States, size_t _Index)
+void ClearState(ColliderState& _State) { _State = ColliderState{}; }
+void ClearState(JointState& _State) { _State = JointState{}; }
+void ClearState(BodyState& _State)
 {
-    _States[_Index] = std::move(_States.back());
-    _States[_Index]->index = _Index;
-    _States.pop_back();
+    // The lists keep their room for the next body.
+    std::vector<ColliderState*> colliders = std::move(_State.colliders);
+    std::vector<JointState*> joints = std::move(_State.joints);
+    colliders.clear();
+    joints.clear();
+    _State = BodyState{};
+    _State.colliders = std::move(colliders);
+    _State.joints = std::move(joints);
+}
+
+// A state at the end of the live list: a spare one when there is one.
+template <class State>
+State& TakeState(std::vector<std::unique_ptr<State>>& _Live, std::vector<std::unique_ptr<State>>& _Spares)
+{
+    if (_Spares.empty())
+        _Live.push_back(std::make_unique<State>());
+    else
+    {
+        _Live.push_back(std::move(_Spares.back()));
+        _Spares.pop_back();
+    }
+    State& state = *_Live.back();
+    state.index = _Live.size() - 1;
+    return state;
+}
+
+// Removes the state at _Index by moving the last one into its place (each state keeps its own index), and
+// keeps it, cleared, among the spares.
+template <class State>
+void RetireState(std::vector<std::unique_ptr<State>>& _Live, size_t _Index, std::vector<std::unique_ptr<State>>& _Spares)
+{
+    std::unique_ptr<State> retired = std::move(_Live[_Index]);
+    if (_Index + 1 < _Live.size())
+    {
+        _Live[_Index] = std::move(_Live.back());
+        _Live[_Index]->index = _Index;
+    }
+    _Live.pop_back();
+    ClearState(*retired);
+    _Spares.push_back(std::move(retired));
 }
 
 } // namespace
@@ -247,6 +286,7 @@ bool SamePlace(const Pose& _A, const Pose& _B)
 
 PhysicsScene::PhysicsScene()
 {
+    BulletMemory::Install();
     m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
@@ -289,9 +329,13 @@ void PhysicsScene::Clear()
         body->rigidbody->m_State = nullptr;
         body->rigidbody->m_Scene = nullptr;
     }
-    m_Joints.clear();
-    m_Colliders.clear();
-    m_Bodies.clear();
+    // Joints and colliders first: they may point at a body.
+    while (!m_Joints.empty())
+        RetireState(m_Joints, m_Joints.size() - 1, m_SpareJoints);
+    while (!m_Colliders.empty())
+        RetireState(m_Colliders, m_Colliders.size() - 1, m_SpareColliders);
+    while (!m_Bodies.empty())
+        RetireState(m_Bodies, m_Bodies.size() - 1, m_SpareBodies);
     m_PendingColliders.clear();
     m_DirtyBodies.clear();
     m_WriteOrder.clear();
@@ -312,14 +356,12 @@ void PhysicsScene::Add(Collider& _Collider)
 {
     if (_Collider.m_State)
         return;
-    auto state = std::make_unique<ColliderState>();
-    state->collider = &_Collider;
-    state->id = _Collider.GetInstanceID();
-    state->index = m_Colliders.size();
-    _Collider.m_State = state.get();
+    ColliderState& state = TakeState(m_Colliders, m_SpareColliders);
+    state.collider = &_Collider;
+    state.id = _Collider.GetInstanceID();
+    _Collider.m_State = &state;
     _Collider.m_Scene = this;
-    m_Colliders.push_back(std::move(state));
-    MarkPending(*m_Colliders.back());
+    MarkPending(state);
 }
 
 void PhysicsScene::Remove(Collider& _Collider)
@@ -331,7 +373,7 @@ void PhysicsScene::Remove(Collider& _Collider)
     if (state->pending)
         std::erase(m_PendingColliders, state);
     ForgetPairs(state->id);
-    SwapRemove(m_Colliders, state->index);
+    RetireState(m_Colliders, state->index, m_SpareColliders);
     _Collider.m_State = nullptr;
     _Collider.m_Scene = nullptr;
 }
@@ -346,15 +388,13 @@ void PhysicsScene::Add(Rigidbody& _Body)
 {
     if (_Body.m_State)
         return;
-    auto state = std::make_unique<BodyState>();
-    state->rigidbody = &_Body;
-    state->id = _Body.GetInstanceID();
-    state->index = m_Bodies.size();
-    state->kinematic = _Body.m_IsKinematic;
-    _Body.m_State = state.get();
+    BodyState& state = TakeState(m_Bodies, m_SpareBodies);
+    state.rigidbody = &_Body;
+    state.id = _Body.GetInstanceID();
+    state.kinematic = _Body.m_IsKinematic;
+    _Body.m_State = &state;
     _Body.m_Scene = this;
-    m_Bodies.push_back(std::move(state));
-    MarkDirty(*m_Bodies.back());
+    MarkDirty(state);
     m_WriteOrderDirty = true;
     m_JointsDirty = true;
     // Colliders below may have been static or part of a body further up: they join this one.
@@ -384,7 +424,7 @@ void PhysicsScene::Remove(Rigidbody& _Body)
     if (state->dirty)
         std::erase(m_DirtyBodies, state);
     std::erase(m_WriteOrder, state);
-    SwapRemove(m_Bodies, state->index);
+    RetireState(m_Bodies, state->index, m_SpareBodies);
     _Body.m_State = nullptr;
     _Body.m_Scene = nullptr;
 }
@@ -393,12 +433,10 @@ void PhysicsScene::Add(Joint& _Joint)
 {
     if (_Joint.m_State)
         return;
-    auto state = std::make_unique<JointState>();
-    state->joint = &_Joint;
-    state->index = m_Joints.size();
-    _Joint.m_State = state.get();
+    JointState& state = TakeState(m_Joints, m_SpareJoints);
+    state.joint = &_Joint;
+    _Joint.m_State = &state;
     _Joint.m_Scene = this;
-    m_Joints.push_back(std::move(state));
     m_JointsDirty = true;
     m_Dirty = true;
 }
@@ -409,7 +447,7 @@ void PhysicsScene::Remove(Joint& _Joint)
     if (!state)
         return;
     DropConstraint(*state);
-    SwapRemove(m_Joints, state->index);
+    RetireState(m_Joints, state->index, m_SpareJoints);
     _Joint.m_State = nullptr;
     _Joint.m_Scene = nullptr;
 }
@@ -605,14 +643,9 @@ void PhysicsScene::RebuildCompound(BodyState& _State)
               [](const ColliderState* _A, const ColliderState* _B) { return _A->id < _B->id; });
 
     // Each child's pose in the pivot's frame, and its share of the mass by volume.
-    struct Child
-    {
-        Vector3 position;
-        Quaternion rotation;
-        float volume;
-    };
-    std::vector<Child> children;
-    children.reserve(_State.colliders.size());
+    using Child = CompoundChild;
+    std::vector<Child>& children = m_Children;
+    children.clear();
     float totalVolume = 0.0f;
     for (ColliderState* c : _State.colliders)
     {

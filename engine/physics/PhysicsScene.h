@@ -91,7 +91,7 @@ struct BodyState
     btTransform offset = btTransform::getIdentity();
     Vector3 unitInertia = Vector3::one(); // principal inertia for a mass of 1
     Pose pose;                            // transform pose when last synced or written
-    btTransform written;                  // the Bullet pose last written to the transform
+    btTransform written = btTransform::getIdentity(); // the Bullet pose last written to the transform
     Vector3 preStepVelocity;
     int depth = 0;          // parents above the body's object, for the write-back order
     bool kinematic = false; // as the Bullet body is set up now
@@ -259,6 +259,10 @@ private:
     std::vector<std::unique_ptr<ColliderState>> m_Colliders;
     std::vector<std::unique_ptr<BodyState>> m_Bodies;
     std::vector<std::unique_ptr<JointState>> m_Joints;
+    // Removed states, cleared, wait here to be handed out again with the room of their lists.
+    std::vector<std::unique_ptr<ColliderState>> m_SpareColliders;
+    std::vector<std::unique_ptr<BodyState>> m_SpareBodies;
+    std::vector<std::unique_ptr<JointState>> m_SpareJoints;
     std::vector<ColliderState*> m_PendingColliders;
     std::vector<BodyState*> m_DirtyBodies;
     std::vector<BodyState*> m_WriteOrder; // parents before children
@@ -283,5 +287,13 @@ private:
     int m_QueryMask = 0;
     bool m_QueryTriggers = true;
     std::vector<Collider*> m_Subtree;
+    // A compound's children while it is rebuilt.
+    struct CompoundChild
+    {
+        Vector3 position;
+        Quaternion rotation;
+        float volume;
+    };
+    std::vector<CompoundChild> m_Children;
     std::vector<Collider*> m_SweepStart;
 };

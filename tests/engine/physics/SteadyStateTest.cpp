@@ -1,20 +1,20 @@
 #include "PhysicsFixture.h"
 
-#include <LinearMath/btAlignedAllocator.h>
-
+#include "engine/physics/BulletMemory.h"
 #include "tests/support/HeapCounter.h"
 
-#include <cstdlib>
-
-// Bullet allocates through its own hooks, not operator new: count those too.
+// Bullet allocates through its own heap, not operator new: count what that takes from the system too.
 namespace
 {
-void* CountedBulletAlloc(size_t _Size)
+class PhysicsAllocationScope
 {
-    HeapCounter::Add();
-    return std::malloc(_Size);
-}
-void CountedBulletFree(void* _Ptr) { std::free(_Ptr); }
+public:
+    long count() const { return m_Heap.count() + BulletMemory::SystemAllocations() - m_Bullet; }
+
+private:
+    AllocationScope m_Heap;
+    long m_Bullet = BulletMemory::SystemAllocations();
+};
 } // namespace
 
 namespace
@@ -82,7 +82,6 @@ class SteadyStateTest : public PhysicsTest
 
 TEST_F(SteadyStateTest, SteppingABusyArenaAllocatesNothing)
 {
-    btAlignedAllocSetCustom(CountedBulletAlloc, CountedBulletFree);
     BuildArena(world(), 400, 30);
     std::vector<Collider*> results;
     results.reserve(64);
@@ -90,16 +89,14 @@ TEST_F(SteadyStateTest, SteppingABusyArenaAllocatesNothing)
     Step(300);
     // The first ray sizes Bullet's ray stack; after that nothing should grow.
     Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit, 10.0f, LayerMask::Everything);
-    const AllocationScope allocations;
+    const PhysicsAllocationScope allocations;
     for (int i = 0; i < 100; ++i)
     {
         Step();
         Physics::OverlapSphere({0.0f, 1.0f, 0.0f}, 3.5f, LayerMask::Everything, results);
         Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit, 10.0f, LayerMask::Everything);
     }
-    const long allocated = allocations.count();
-    btAlignedAllocSetCustom(std::malloc, std::free);
-    EXPECT_EQ(allocated, 0);
+    EXPECT_EQ(allocations.count(), 0);
     EXPECT_FALSE(results.empty());
 }
 
@@ -123,4 +120,71 @@ TEST(PhysicsDeterminism, SameSceneSameResult)
         EXPECT_EQ(first[i].y, second[i].y);
         EXPECT_EQ(first[i].z, second[i].z);
     }
+}
+
+namespace
+{
+// A ragdoll's worth of bodies: a torso box with a head ball and four capsule limbs held by joints, the
+// limbs made of two colliders each (so their bodies are compounds).
+GameObject& BuildRagdoll(World& _World)
+{
+    GameObject& torso = _World.CreateGameObject("Ragdoll");
+    torso.transform().SetPosition({0.0f, 1.5f, 0.0f});
+    torso.AddComponent<BoxCollider>().SetSize({0.6f, 0.8f, 0.3f});
+    Rigidbody& torsoBody = torso.AddComponent<Rigidbody>();
+    GameObject& head = _World.CreateGameObject("Head", &torso.transform());
+    head.transform().SetLocalPosition({0.0f, 0.7f, 0.0f});
+    head.AddComponent<SphereCollider>().SetRadius(0.25f);
+    head.AddComponent<Rigidbody>();
+    head.AddComponent<CharacterJoint>().SetConnectedBody(&torsoBody);
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject& limb = _World.CreateGameObject("Limb", &torso.transform());
+        limb.transform().SetLocalPosition({i % 2 == 0 ? -0.5f : 0.5f, i < 2 ? 0.2f : -0.8f, 0.0f});
+        limb.AddComponent<CapsuleCollider>().SetRadius(0.1f);
+        GameObject& end = _World.CreateGameObject("End", &limb.transform());
+        end.transform().SetLocalPosition({0.0f, -0.4f, 0.0f});
+        end.AddComponent<SphereCollider>().SetRadius(0.12f);
+        limb.AddComponent<Rigidbody>();
+        limb.AddComponent<HingeJoint>().SetConnectedBody(&torsoBody);
+    }
+    return torso;
+}
+} // namespace
+
+// A ragdoll thrown at a death and hidden after it has shrunk, again and again (each character has one,
+// and several fly at once): once the first ones have come and gone, showing, shrinking and hiding them
+// takes nothing from the heap, Bullet's own allocations included.
+TEST_F(SteadyStateTest, RagdollsShownShrunkAndHiddenAllocateNothingOnceWarm)
+{
+    BuildArena(world(), 100, 4);
+    GameObject* ragdolls[3] = {&BuildRagdoll(world()), &BuildRagdoll(world()), &BuildRagdoll(world())};
+    for (GameObject* ragdoll : ragdolls)
+        ragdoll->SetActive(false);
+    const auto cycle = [&]
+    {
+        for (GameObject* ragdoll : ragdolls)
+        {
+            ragdoll->transform().SetLocalScale(Vector3::one());
+            ragdoll->SetActive(true);
+        }
+        Step(20);
+        for (int i = 1; i <= 10; ++i)
+        {
+            for (GameObject* ragdoll : ragdolls)
+                ragdoll->transform().SetLocalScale(Vector3::one() * (1.0f - 0.09f * static_cast<float>(i)));
+            Step();
+        }
+        for (GameObject* ragdoll : ragdolls)
+            ragdoll->SetActive(false);
+        Step(5);
+    };
+    // The first ones grow Bullet's lists and pair caches.
+    cycle();
+    cycle();
+    const PhysicsAllocationScope allocations;
+    for (int i = 0; i < 3; ++i)
+        cycle();
+    EXPECT_EQ(allocations.count(), 0);
+    EXPECT_EQ(physics.stats().bodies, 4);
 }
