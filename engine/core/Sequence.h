@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/BlockHeap.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -13,6 +15,10 @@ public:
     struct promise_type
     {
         std::coroutine_handle<> continuation;
+
+        // Frames come from the block heap: sequences start and end all through a match.
+        static void* operator new(std::size_t _Size) { return BlockHeap::Allocate(_Size); }
+        static void operator delete(void* _Frame) noexcept { BlockHeap::Free(_Frame); }
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -29,13 +29,18 @@ SequenceHandle SequenceScheduler::Start(Behaviour& _Owner, Sequence _Sequence)
     Sequence::Handle root = _Sequence.Release();
     if (!root)
         return {};
-    auto record = std::make_unique<Record>();
-    record->id = m_NextId++;
-    record->owner = &_Owner;
-    record->root = root;
-    record->leaf = root;
-    Record& r = *record;
-    m_Records.push_back(std::move(record));
+    if (m_SpareRecords.empty())
+        m_Records.push_back(std::make_unique<Record>());
+    else
+    {
+        m_Records.push_back(std::move(m_SpareRecords.back()));
+        m_SpareRecords.pop_back();
+    }
+    Record& r = *m_Records.back();
+    r.id = m_NextId++;
+    r.owner = &_Owner;
+    r.root = root;
+    r.leaf = root;
     const uint64_t id = r.id;
     Resume(r);
     return {id};
@@ -153,13 +158,21 @@ void SequenceScheduler::Compact()
 {
     if (m_RunDepth > 0)
         return;
-    std::erase_if(m_Records, [](const std::unique_ptr<Record>& _R) {
-        if (!_R->finished)
-            return false;
-        if (_R->root)
-            _R->root.destroy();
-        return true;
-    });
+    // Finished records go to the spares, the others keep their order.
+    size_t kept = 0;
+    for (std::unique_ptr<Record>& r : m_Records)
+    {
+        if (r->finished)
+        {
+            if (r->root)
+                r->root.destroy();
+            *r = Record{};
+            m_SpareRecords.push_back(std::move(r));
+        }
+        else
+            m_Records[kept++] = std::move(r);
+    }
+    m_Records.resize(kept);
 }
 
 bool SequenceHandle::IsRunning() const

@@ -43,6 +43,7 @@ private:
     void Destroy(Record& _Record);
 
     std::vector<std::unique_ptr<Record>> m_Records;
+    std::vector<std::unique_ptr<Record>> m_SpareRecords; // finished, cleared, for the next sequences
     uint64_t m_NextId = 1;
     int m_RunDepth = 0;
     static SequenceScheduler* s_Running;

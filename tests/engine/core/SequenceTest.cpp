@@ -1,7 +1,9 @@
+#include "engine/core/BlockHeap.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "tests/support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +154,50 @@ TEST_F(SequenceTest, StartingOnAnInactiveObjectLogsAndReturnsAnEmptyHandle)
     EXPECT_FALSE(h.IsRunning());
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_TRUE(timed.steps.empty());
+}
+
+namespace
+{
+class Counting : public Behaviour
+{
+public:
+    int ends = 0;
+
+    Sequence Short()
+    {
+        co_await NextFrame();
+        ++ends;
+    }
+    Sequence Nested()
+    {
+        co_await Short();
+        co_await Wait(0.05f);
+        ++ends;
+    }
+};
+} // namespace
+
+// Sequences start and end all through a match (a death, a blow, a marker's fade): once the first ones
+// have come and gone, starting, finishing and stopping them takes nothing from the heap.
+TEST(SequenceAllocation, StartingAndEndingSequencesAllocatesNothingOnceWarm)
+{
+    HeadlessDriver driver{1, 1.0f / 60.0f};
+    Counting& counting = driver.world().CreateGameObject("c").AddComponent<Counting>();
+    const auto round = [&]
+    {
+        for (int i = 0; i < 4; ++i)
+            counting.StartSequence(counting.Short());
+        counting.StartSequence(counting.Nested());
+        SequenceHandle stopped = counting.StartSequence(counting.Nested());
+        counting.StopSequence(stopped);
+        driver.Step(6);
+    };
+    round();
+    const AllocationScope heap;
+    const long system = BlockHeap::SystemAllocations();
+    for (int i = 0; i < 5; ++i)
+        round();
+    EXPECT_EQ(heap.count(), 0);
+    EXPECT_EQ(BlockHeap::SystemAllocations() - system, 0);
+    EXPECT_EQ(counting.ends, 6 * 6);
 }

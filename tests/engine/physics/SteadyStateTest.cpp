@@ -1,6 +1,6 @@
 #include "PhysicsFixture.h"
 
-#include "engine/physics/BulletMemory.h"
+#include "engine/core/BlockHeap.h"
 #include "tests/support/HeapCounter.h"
 
 // Bullet allocates through its own heap, not operator new: count what that takes from the system too.
@@ -9,11 +9,11 @@ namespace
 class PhysicsAllocationScope
 {
 public:
-    long count() const { return m_Heap.count() + BulletMemory::SystemAllocations() - m_Bullet; }
+    long count() const { return m_Heap.count() + BlockHeap::SystemAllocations() - m_Bullet; }
 
 private:
     AllocationScope m_Heap;
-    long m_Bullet = BulletMemory::SystemAllocations();
+    long m_Bullet = BlockHeap::SystemAllocations();
 };
 } // namespace
 
