@@ -103,9 +103,9 @@ float MainCamera::FieldOfView() const { return m_Camera ? m_Camera->fieldOfView(
 void MainCamera::SetFieldOfView(float _Degrees)
 {
     // The rig's own camera and the ones it carries (the reward camera) see through one lens.
-    std::vector<Camera*> cameras;
-    gameObject().GetComponentsInChildren(cameras, true);
-    for (Camera* camera : cameras)
+    m_Lenses.clear();
+    gameObject().GetComponentsInChildren(m_Lenses, true);
+    for (Camera* camera : m_Lenses)
         camera->SetFieldOfView(_Degrees);
     if (m_Camera && !m_Camera->transform().IsChildOf(transform()))
         m_Camera->SetFieldOfView(_Degrees);

@@ -8,6 +8,7 @@
 #include "engine/core/Vector.h"
 
 #include <functional>
+#include <vector>
 
 class Camera;
 class CurrencyBlaster;
@@ -78,4 +79,5 @@ private:
     Ref<IGameManager> m_GameManager;
     Ref<Player> m_Player;
     SequenceHandle m_TransitionSequence;
+    std::vector<Camera*> m_Lenses; // reused by every field-of-view change (one a frame in play)
 };
