@@ -93,6 +93,30 @@ int MapManager::UpdateEntity(int _LastKey, Vector3 _Position, int _EntityIndex)
     return key;
 }
 
+void MapManager::PrepareCells(Vector3 _Center, float _Radius)
+{
+    if (!m_IsInitialized)
+        Init();
+    if (!(_Radius >= 0.0f) || !std::isfinite(_Radius))
+    {
+        char message[160];
+        std::snprintf(message, sizeof message, "MapManager.PrepareCells on \"%s\": radius %g is not a size; no cells made",
+                      gameObject().name().c_str(), static_cast<double>(_Radius));
+        Log::Error(message);
+        return;
+    }
+    const float reach = _Radius + m_TileSize;
+    const int xFrom = CellIndex(_Center.x - reach), xTo = CellIndex(_Center.x + reach);
+    const int zFrom = CellIndex(_Center.z - reach), zTo = CellIndex(_Center.z + reach);
+    m_Datas.reserve(m_Datas.size() + static_cast<size_t>(xTo - xFrom + 1) * static_cast<size_t>(zTo - zFrom + 1));
+    for (int x = xFrom; x <= xTo; ++x)
+        for (int z = zFrom; z <= zTo; ++z)
+        {
+            std::vector<int>& cell = m_Datas[CellKey(x, z)];
+            cell.reserve(std::max(cell.size(), static_cast<size_t>(c_PreparedCellRoom)));
+        }
+}
+
 void MapManager::UnregisterEntity(int _LastKey, int _EntityIndex)
 {
     if (_EntityIndex < 0 || _EntityIndex >= static_cast<int>(m_Entities.size()))

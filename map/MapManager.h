@@ -27,6 +27,11 @@ public:
     // Refiles the entity at its new position and returns the new key, to pass as _LastKey next time.
     // The entity goes to the end of its cell's list even when the cell did not change.
     int UpdateEntity(int _LastKey, Vector3 _Position, int _EntityIndex);
+    // Makes every cell over the square around _Center (reaching _Radius and one cell more) with room for
+    // c_PreparedCellRoom entities, so that entities roaming the level file into cells without allocating.
+    // Files nothing: searches and the filed box are as before.
+    void PrepareCells(Vector3 _Center, float _Radius);
+    static constexpr int c_PreparedCellRoom = 8;
     // Removes the entity from its cell and empties its slot; the index is never handed out again.
     void UnregisterEntity(int _LastKey, int _EntityIndex);
 

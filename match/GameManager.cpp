@@ -6,6 +6,7 @@
 #include "core/Constants.h"
 #include "core/FSMManager.h"
 #include "match/Level.h"
+#include "map/MapManager.h"
 #include "camera/MainCamera.h"
 #include "core/SaveManager.h"
 #include "shop/ShopItemData.h"
@@ -89,6 +90,9 @@ bool GameManager::SpawnLevel()
         Log::Error("GameManager: the level \"" + copy->name() + "\" has no Level component; no characters spawned");
         return false;
     }
+    // The entity map's cells over the whole level now, so that play files characters without allocating.
+    if (BrindlePackages::Tech::MapManager* map = BrindlePackages::Tech::MapManager::Instance())
+        map->PrepareCells(m_Level->m_LevelCenter, m_Level->m_LevelRadius);
     return true;
 }
 

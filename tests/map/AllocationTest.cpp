@@ -3,6 +3,9 @@
 #include "map/Unit_MapManager.h"
 
 #include "tests/support/HeapCounter.h"
+#include "tests/support/LogLines.h"
+
+#include <cmath>
 
 namespace
 {
@@ -39,4 +42,38 @@ TEST_F(MapFixture, SearchesAndRefilesAllocateNothingOnceWarm)
     for (int round = 0; round < 20; ++round)
         PlayRound(*this, entities, round);
     EXPECT_EQ(allocations.count(), 0);
+}
+
+// A level's cells made at the start: entities roaming into cells they never visited before allocate
+// nothing, and the prepared cells change no search (they hold nobody).
+TEST_F(MapFixture, PreparedCellsTakeRoamingEntitiesWithoutAllocating)
+{
+    const Names names{"e0", "e1", "e2", "e3", "e4", "e5"};
+    std::vector<Entity> entities;
+    for (size_t i = 0; i < names.size(); ++i)
+        entities.push_back(Add(names[i], {static_cast<float>(i) - 3.0f, 0.0f, 0.0f}));
+    results.reserve(16);
+    map->PrepareCells({0.0f, 0.0f, 0.0f}, 30.0f);
+    EXPECT_EQ(Find({0.0f, 0.0f, 0.0f}, 16.0f), names);
+    EXPECT_TRUE(Find({25.0f, 0.0f, 25.0f}, 25.0f).empty());
+
+    const AllocationScope allocations;
+    // Each entity walks its own ring across the level, through cells none has been in.
+    for (int step = 0; step < 60; ++step)
+        for (size_t i = 0; i < entities.size(); ++i)
+        {
+            const float angle = static_cast<float>(step) * 0.1f + static_cast<float>(i);
+            const float radius = 4.0f + static_cast<float>(step) * 0.4f;
+            Move(entities[i], {std::cos(angle) * radius, 0.0f, std::sin(angle) * radius});
+        }
+    EXPECT_EQ(allocations.count(), 0);
+}
+
+TEST_F(MapFixture, PreparingCellsWithABrokenRadiusLogsAndMakesNone)
+{
+    LogCapture log;
+    map->PrepareCells({0.0f, 0.0f, 0.0f}, -1.0f);
+    map->PrepareCells({0.0f, 0.0f, 0.0f}, std::nanf(""));
+    EXPECT_EQ(CountLines(log, LogLevel::Error, {"MapManager.PrepareCells", "\"Map\"", "is not a size"}), 2);
+    EXPECT_EQ(CountLines(log, LogLevel::Error, {"radius -1"}), 1);
 }
