@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 
@@ -80,6 +81,9 @@ void CharacterModel::Init(Color _Color)
 {
     Show(m_Target, false);
     Show(m_Ragdoll, false);
+    // The ragdoll joins the simulation at death; its bookkeeping is made now, at spawn.
+    if (m_Ragdoll)
+        Physics::Prepare(*m_Ragdoll);
     if (m_ModelRenderer)
         m_ModelRenderer->material()->SetColor(_Color);
     if (m_RagdollRenderer)

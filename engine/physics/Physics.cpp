@@ -72,6 +72,12 @@ void Physics::SyncTransforms()
         physics->SyncTransforms();
 }
 
+void Physics::Prepare(const GameObject& _Root)
+{
+    if (PhysicsWorld* physics = world())
+        physics->Prepare(_Root);
+}
+
 void Physics::GetColliderShapes(std::vector<ColliderShape>& _Out)
 {
     _Out.clear();

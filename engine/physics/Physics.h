@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class GameObject;
 class PhysicsWorld;
 
 // Queries and settings of the active world's PhysicsWorld. Without one they log an error once a run and
@@ -58,6 +59,10 @@ public:
 
     // Takes in the transforms code moved since the last step now, so the queries after it see the moves.
     static void SyncTransforms();
+    // Readies the simulation for the rigidbodies, colliders and joints below _Root (a hidden ragdoll, say)
+    // that are to join it later: their bookkeeping is made now, so that showing them allocates nothing
+    // on that side. Changes nothing in the simulation.
+    static void Prepare(const GameObject& _Root);
     // Clears _Out, then every collider's world shape at its transform's current pose, in creation order,
     // for the debug overlay's wireframes.
     static void GetColliderShapes(std::vector<ColliderShape>& _Out);

@@ -204,6 +204,33 @@ void ClearState(BodyState& _State)
     _State.joints = std::move(joints);
 }
 
+// The room a prepared body's lists get: a ragdoll's torso holds a joint for each limb and the head.
+constexpr size_t c_PreparedBodyColliders = 4;
+constexpr size_t c_PreparedBodyJoints = 8;
+constexpr size_t c_PreparedPairsPerCollider = 4;
+constexpr size_t c_PreparedPointsPerCollider = 4 * c_PreparedPairsPerCollider; // a manifold holds 4
+
+void MakeRoom(ColliderState&) {}
+void MakeRoom(JointState&) {}
+void MakeRoom(BodyState& _State)
+{
+    _State.colliders.reserve(c_PreparedBodyColliders);
+    _State.joints.reserve(c_PreparedBodyJoints);
+}
+
+// _Count more spare states, room in every spare's lists, and room in the live list for all the spares to
+// be live at once.
+template <class State>
+void AddSpares(std::vector<std::unique_ptr<State>>& _Live, std::vector<std::unique_ptr<State>>& _Spares, size_t _Count)
+{
+    _Spares.reserve(_Spares.size() + _Count + _Live.size());
+    for (size_t i = 0; i < _Count; ++i)
+        _Spares.push_back(std::make_unique<State>());
+    for (std::unique_ptr<State>& spare : _Spares)
+        MakeRoom(*spare);
+    _Live.reserve(_Live.size() + _Spares.size());
+}
+
 // A state at the end of the live list: a spare one when there is one.
 template <class State>
 State& TakeState(std::vector<std::unique_ptr<State>>& _Live, std::vector<std::unique_ptr<State>>& _Spares)
@@ -1042,6 +1069,34 @@ void PhysicsScene::PollTransforms()
         state.pose = pose;
         state.written = world;
     }
+}
+
+void PhysicsScene::Prepare(const GameObject& _Root)
+{
+    m_Subtree.clear();
+    m_SubtreeBodies.clear();
+    m_SubtreeJoints.clear();
+    _Root.GetComponentsInChildren<Collider>(m_Subtree, true);
+    _Root.GetComponentsInChildren<Rigidbody>(m_SubtreeBodies, true);
+    _Root.GetComponentsInChildren<Joint>(m_SubtreeJoints, true);
+    const auto waiting = [](const auto& _Components)
+    { return static_cast<size_t>(std::count_if(_Components.begin(), _Components.end(), [](const auto* _C) { return !_C->m_State; })); };
+    const size_t colliders = waiting(m_Subtree);
+    AddSpares(m_Colliders, m_SpareColliders, colliders);
+    AddSpares(m_Bodies, m_SpareBodies, waiting(m_SubtreeBodies));
+    AddSpares(m_Joints, m_SpareJoints, waiting(m_SubtreeJoints));
+    // The lists a flush and a step fill, for every body and collider there could be, and a few touching
+    // pairs for each new collider.
+    m_PendingColliders.reserve(m_Colliders.capacity());
+    m_DirtyBodies.reserve(m_Bodies.capacity());
+    m_WriteOrder.reserve(m_Bodies.capacity());
+    const size_t pairs = colliders * c_PreparedPairsPerCollider, points = colliders * c_PreparedPointsPerCollider;
+    m_Touching.reserve(m_Touching.capacity() + pairs);
+    m_NextTouching.reserve(m_NextTouching.capacity() + pairs);
+    m_Events.reserve(m_Events.capacity() + pairs);
+    m_Found.reserve(m_Found.capacity() + points);
+    m_EventContacts.reserve(m_EventContacts.capacity() + points);
+    m_Collision.contacts.reserve(c_PreparedPointsPerCollider);
 }
 
 void PhysicsScene::SyncTransforms()

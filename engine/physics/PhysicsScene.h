@@ -176,6 +176,7 @@ public:
 
     void Step(float _DeltaTime);
     void SyncTransforms();
+    void Prepare(const GameObject& _Root);
     void Clear();
 
     Vector3 gravity() const;
@@ -287,6 +288,8 @@ private:
     int m_QueryMask = 0;
     bool m_QueryTriggers = true;
     std::vector<Collider*> m_Subtree;
+    std::vector<Rigidbody*> m_SubtreeBodies;
+    std::vector<Joint*> m_SubtreeJoints;
     // A compound's children while it is rebuilt.
     struct CompoundChild
     {

@@ -39,6 +39,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int _LayerA, int _LayerB) const
 }
 
 void PhysicsWorld::SyncTransforms() { m_Scene->SyncTransforms(); }
+void PhysicsWorld::Prepare(const GameObject& _Root) { m_Scene->Prepare(_Root); }
 void PhysicsWorld::GetColliderShapes(std::vector<ColliderShape>& _Out) const { m_Scene->GetColliderShapes(_Out); }
 PhysicsStats PhysicsWorld::stats() const { return m_Scene->stats(); }
 void PhysicsWorld::OnFixedStep(float _Step) { m_Scene->Step(_Step); }

@@ -50,6 +50,8 @@ public:
 
     // Picks up transforms moved since the last step now, instead of at the next step, so that queries see them.
     void SyncTransforms();
+    // See Physics::Prepare.
+    void Prepare(const GameObject& _Root);
     // The world shape of every enabled collider on an active object, in creation order.
     void GetColliderShapes(std::vector<ColliderShape>& _Out) const;
     PhysicsStats stats() const;

@@ -188,3 +188,29 @@ TEST_F(SteadyStateTest, RagdollsShownShrunkAndHiddenAllocateNothingOnceWarm)
     EXPECT_EQ(allocations.count(), 0);
     EXPECT_EQ(physics.stats().bodies, 4);
 }
+
+// A character's ragdoll is prepared at spawn: the first time it is shown, the physics bookkeeping of its
+// bodies, colliders and joints allocates nothing (Bullet's own blocks come from the engine's block heap),
+// and the simulation goes as it would without the preparation.
+TEST_F(SteadyStateTest, APreparedRagdollShowsWithoutAllocatingItsBookkeeping)
+{
+    BuildArena(world(), 100, 4);
+    // A warm scene: one ragdoll has come and gone, so Bullet's lists and the hierarchy walk have grown.
+    GameObject& warm = BuildRagdoll(world());
+    Step(5);
+    warm.SetActive(false);
+    Step(5);
+    GameObject* ragdolls[2] = {&BuildRagdoll(world()), &BuildRagdoll(world())};
+    for (GameObject* ragdoll : ragdolls)
+    {
+        ragdoll->SetActive(false);
+        Physics::Prepare(*ragdoll);
+    }
+    const AllocationScope heap;
+    for (GameObject* ragdoll : ragdolls)
+        ragdoll->SetActive(true);
+    Step(3);
+    EXPECT_EQ(heap.count(), 0);
+    EXPECT_EQ(physics.stats().bodies, 4 + 2 * 6);
+    EXPECT_EQ(physics.stats().joints, 2 * 5);
+}
