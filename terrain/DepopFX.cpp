@@ -5,6 +5,12 @@
 
 #include <algorithm>
 
+void DepopFX::Awake()
+{
+    if (m_System)
+        m_Particles.reserve(static_cast<size_t>(std::max(m_System->main().maxParticles, 0)));
+}
+
 void DepopFX::LateUpdate()
 {
     if (!m_System)

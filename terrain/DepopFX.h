@@ -14,10 +14,11 @@ public:
     float m_YOffset = 0.0f; // the cut height, in the effect's particle coordinates
 
 protected:
+    void Awake() override;
     void LateUpdate() override;
 
 private:
-    // Reused every frame: the cull allocates nothing once the effect has run at full size.
+    // Reused every frame, with room for the whole system from the start: the cull allocates nothing.
     std::vector<Particle> m_Particles;
     bool m_MissingSystemLogged = false;
 };
