@@ -369,13 +369,15 @@ bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, Fram
             }
             const float into = Time::time() - m_PlayStartTime;
             const long allocatedBefore = _Costs->allocationCount ? _Costs->allocationCount() : 0;
+            const int createdBefore = Object::CreatedSoFar();
             const auto start = std::chrono::steady_clock::now();
             driver.Step();
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             // The frame that decides the match opens the end screen: it is the end screen's, not the match's.
             if (_Costs->allocationCount && m_MatchIndex > 0 && m_Playing && into >= FrameCosts::c_WarmSeconds &&
                 !IsOutcome(Phase()))
-                _Costs->allocations.push_back({m_MatchIndex, into, _Costs->allocationCount() - allocatedBefore});
+                _Costs->allocations.push_back({m_MatchIndex, into, _Costs->allocationCount() - allocatedBefore,
+                                               Object::CreatedSoFar() - createdBefore});
             _Costs->wallSeconds += wall;
             _Costs->simulatedSeconds += driver.frameTime();
             _Costs->microseconds.push_back(static_cast<float>(wall * 1e6));

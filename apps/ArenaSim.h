@@ -55,6 +55,7 @@ struct FrameAllocations
     int match = 0;        // 1 for the first
     float seconds = 0.0f; // of game time into the match when the frame began
     long count = 0;
+    int created = 0; // engine objects made in the frame (game objects and components)
 };
 
 struct FrameCosts

@@ -18,26 +18,28 @@ void PrintCosts(const char* _Label, FrameCosts& _Costs)
                 _Label, _Costs.simulatedSeconds / std::max(_Costs.wallSeconds, 1e-9), static_cast<double>(at(0.5)),
                 static_cast<double>(at(0.99)), static_cast<double>(us.back()), us.size());
 }
-// The heap allocations a warm match frame makes, mean and worst, and the share of frames that make any.
+// The heap allocations a warm match frame makes, mean and worst, the share of frames that make any, and
+// those of the frames that make no engine object (no copy of a template, no component).
 void PrintAllocations(const char* _Label, const FrameCosts& _Costs)
 {
     const std::vector<FrameAllocations>& frames = _Costs.allocations;
     if (frames.empty())
         return;
-    long total = 0, allocating = 0;
+    long total = 0, allocating = 0, withoutObjects = 0;
     const FrameAllocations* worst = &frames.front();
     for (const FrameAllocations& f : frames)
     {
         total += f.count;
         allocating += f.count > 0;
+        withoutObjects += f.created == 0 ? f.count : 0;
         if (f.count > worst->count)
             worst = &f;
     }
     std::printf("%s: %.2f heap allocations a frame from %.0f s into a match, worst %ld (match %d at %.2f s); "
-                "%ld of %zu frames allocate\n",
+                "%ld of %zu frames allocate; %ld allocations in frames that make no object\n",
                 _Label, static_cast<double>(total) / static_cast<double>(frames.size()),
                 static_cast<double>(FrameCosts::c_WarmSeconds), worst->count, worst->match,
-                static_cast<double>(worst->seconds), allocating, frames.size());
+                static_cast<double>(worst->seconds), allocating, frames.size(), withoutObjects);
 }
 } // namespace
 

@@ -16,6 +16,8 @@ public:
     virtual ~Object() = default;
 
     int GetInstanceID() const { return m_InstanceId; }
+    // Objects (game objects and components) made so far in this process.
+    static int CreatedSoFar();
     bool IsAlive() const { return m_Life->alive; }
     const std::shared_ptr<LifeToken>& Life() const { return m_Life; }
 

@@ -14,6 +14,7 @@ int g_NextInstanceId = 0;
 }
 
 Object::Object() : m_InstanceId(++g_NextInstanceId) {}
+int Object::CreatedSoFar() { return g_NextInstanceId; }
 
 // ---- Component / Behaviour / GameObject ----
 
@@ -663,6 +664,25 @@ void World::LoadSceneNow(const std::string& _Name)
     BeginBuild();
     builder(*this);
     EndBuild();
+    ReserveFrameLists();
+}
+
+void World::ReserveFrameLists()
+{
+    // Room for frames that destroy, start or (de)activate the scene's objects by the hundred, so that
+    // play does not grow these lists.
+    const size_t objects = m_Objects.size(), components = m_Components.size();
+    m_PendingDestroy.reserve(objects);
+    m_DueDestroy.reserve(objects);
+    m_DestroyHierarchy.reserve(objects);
+    m_DestroyStack.reserve(objects);
+    m_HierarchyWalk.reserve(objects);
+    m_Graveyard.reserve(objects + components);
+    m_StartQueue.reserve(components);
+    m_Starting.reserve(components);
+    m_AwakeQueue.reserve(components);
+    for (std::vector<Component*>& hooked : m_Hooked)
+        hooked.reserve(components);
 }
 
 GameObject* World::FindWithTag(const std::string& _Tag) const

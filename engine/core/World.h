@@ -117,6 +117,7 @@ private:
     void OnHierarchyActivated(GameObject& _Object);
     void OnHierarchyDeactivated(GameObject& _Object);
     void VisitActiveChildren(GameObject& _Object, void (World::*_Visit)(GameObject&));
+    void ReserveFrameLists();
     void AwakeAndEnable(Component& _Component);
     void EnableComponent(Component& _Component);
     void DisableComponent(Component& _Component);

@@ -1,0 +1,76 @@
+#include "apps/ArenaSim.h"
+#include "apps/MallocCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+struct Tally
+{
+    long total = 0;          // allocations in the counted frames
+    long withoutObjects = 0; // of those, in frames that make no engine object
+    int frames = 0;          // frames that allocate
+    std::string listed;      // the first of them, one a line
+};
+
+Tally Count(const std::vector<FrameAllocations>& _Frames)
+{
+    constexpr int c_Listed = 20;
+    Tally tally;
+    for (const FrameAllocations& f : _Frames)
+    {
+        if (f.count == 0)
+            continue;
+        tally.total += f.count;
+        tally.withoutObjects += f.created == 0 ? f.count : 0;
+        if (++tally.frames <= c_Listed)
+        {
+            char line[128];
+            std::snprintf(line, sizeof line, "  match %d at %.2f s: %ld allocations, %d objects made\n", f.match,
+                          static_cast<double>(f.seconds), f.count, f.created);
+            tally.listed += line;
+        }
+    }
+    if (tally.frames > c_Listed)
+        tally.listed += "  ...\n";
+    return tally;
+}
+} // namespace
+
+// Whole matches of the real game (the autopilot and seven bots), with deaths and their ragdolls, the
+// titan's blows, waves, rocks and meteors, bumps, coins and breaking tiles, counted at malloc from 3 s into
+// each match (so a library's own allocations count too). The goal is none at all. What still allocates:
+// copies of templates made in play (the kill coins, the titan's blows and rocks with their effects and
+// screen markers, bump effects), and in frames that make no object the interface's per-rectangle lists,
+// the navigation tiles rebuilt around obstacles, the saved progress (SQLite) and Bullet's solver lists
+// growing to a new most. The ceilings are what this run makes now: a new source fails here, and each one
+// removed lowers them towards 0.
+TEST(MatchAllocation, AWarmMatchFrameAllocatesOnlyFromTheKnownSources)
+{
+    constexpr long c_Ceiling = 9260;
+    constexpr long c_CeilingWithoutObjects = 474;
+    SimOptions options;
+    options.matches = 3;
+    options.seed = 1;
+    FrameCosts costs;
+    costs.allocationCount = MallocCounter::Count;
+    ArenaSim sim(options);
+    ASSERT_TRUE(sim.Run(nullptr, &costs));
+    ASSERT_FALSE(costs.allocations.empty());
+
+    int deaths = 0;
+    for (const MatchResult& r : sim.results())
+        deaths += r.deathsByWave + r.deathsByArm + r.deathsByFall;
+    EXPECT_GT(deaths, 0) << "the matches must have deaths for the ragdolls to be counted";
+
+    const Tally tally = Count(costs.allocations);
+    const std::string report = std::to_string(tally.total) + " heap allocations (" +
+                               std::to_string(tally.withoutObjects) + " in frames that make no object) in " +
+                               std::to_string(tally.frames) + " of " + std::to_string(costs.allocations.size()) +
+                               " frames from 3 s into a match:\n" + tally.listed;
+    EXPECT_LE(tally.total, c_Ceiling) << report;
+    EXPECT_LE(tally.withoutObjects, c_CeilingWithoutObjects) << report;
+}
