@@ -13,14 +13,16 @@ void Counted() { g_Count.fetch_add(1, std::memory_order_relaxed); }
 long MallocCounter::Count() { return g_Count.load(std::memory_order_relaxed); }
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer owns malloc; it tells us of each allocation through its hook instead.
-#include <sanitizer/allocator_interface.h>
+// The sanitizer owns malloc; it tells us of each allocation through its hook instead (the sanitizer
+// runtime has it; not every compiler ships its header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*_OnMalloc)(const volatile void*, size_t),
+                                                         void (*_OnFree)(const volatile void*));
 
 namespace
 {
 void OnMalloc(const volatile void*, size_t) { Counted(); }
 void OnFree(const volatile void*) {}
-const int g_Installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+[[maybe_unused]] const int g_Installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
 } // namespace
 #else
 // glibc's allocator under its own names: an executable's malloc stands in front of the library's for

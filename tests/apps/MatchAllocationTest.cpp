@@ -71,6 +71,11 @@ TEST(MatchAllocation, AWarmMatchFrameAllocatesOnlyFromTheKnownSources)
                                std::to_string(tally.withoutObjects) + " in frames that make no object) in " +
                                std::to_string(tally.frames) + " of " + std::to_string(costs.allocations.size()) +
                                " frames from 3 s into a match:\n" + tally.listed;
+#if defined(__SANITIZE_ADDRESS__)
+    // The ceilings were counted in the release build; the optimiser may leave out other allocations in a
+    // sanitizer build, so it only reports its count.
+    GTEST_SKIP() << "ceilings are the release build's; this build's count: " << report;
+#endif
     EXPECT_LE(tally.total, c_Ceiling) << report;
     EXPECT_LE(tally.withoutObjects, c_CeilingWithoutObjects) << report;
 }
