@@ -2,9 +2,35 @@
 
 #include <algorithm>
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> _Keys) : m_Keys(std::move(_Keys))
+namespace
 {
-    std::stable_sort(m_Keys.begin(), m_Keys.end(), [](const Keyframe& _A, const Keyframe& _B) { return _A.time < _B.time; });
+bool Earlier(const Keyframe& _A, const Keyframe& _B) { return _A.time < _B.time; }
+} // namespace
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> _Keys) : m_Count(_Keys.size())
+{
+    if (m_Count > c_InlineKeys)
+        m_More = std::move(_Keys);
+    else
+        std::copy(_Keys.begin(), _Keys.end(), m_Inline.begin());
+    SortKeys();
+}
+
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> _Keys) : m_Count(_Keys.size())
+{
+    if (m_Count > c_InlineKeys)
+        m_More.assign(_Keys.begin(), _Keys.end());
+    else
+        std::copy(_Keys.begin(), _Keys.end(), m_Inline.begin());
+    SortKeys();
+}
+
+void AnimationCurve::SortKeys()
+{
+    // Keys made in order (nearly all of them) need no sort, and no sort's scratch buffer.
+    Keyframe* first = m_Count > c_InlineKeys ? m_More.data() : m_Inline.data();
+    if (!std::is_sorted(first, first + m_Count, Earlier))
+        std::stable_sort(first, first + m_Count, Earlier);
 }
 
 AnimationCurve AnimationCurve::Linear(float _TimeStart, float _ValueStart, float _TimeEnd, float _ValueEnd)
@@ -25,20 +51,35 @@ AnimationCurve AnimationCurve::Constant(float _TimeStart, float _TimeEnd, float 
 
 void AnimationCurve::AddKey(const Keyframe& _Key)
 {
-    const auto at = std::upper_bound(m_Keys.begin(), m_Keys.end(), _Key.time,
-                                     [](float _T, const Keyframe& _K) { return _T < _K.time; });
-    m_Keys.insert(at, _Key);
+    if (m_Count == c_InlineKeys)
+        m_More.assign(m_Inline.begin(), m_Inline.end());
+    if (m_Count >= c_InlineKeys)
+    {
+        const auto at = std::upper_bound(m_More.begin(), m_More.end(), _Key.time,
+                                         [](float _T, const Keyframe& _K) { return _T < _K.time; });
+        m_More.insert(at, _Key);
+    }
+    else
+    {
+        const auto end = m_Inline.begin() + static_cast<std::ptrdiff_t>(m_Count);
+        const auto at = std::upper_bound(m_Inline.begin(), end, _Key.time,
+                                         [](float _T, const Keyframe& _K) { return _T < _K.time; });
+        std::move_backward(at, end, end + 1);
+        *at = _Key;
+    }
+    ++m_Count;
 }
 
 float AnimationCurve::Evaluate(float _Time) const
 {
-    if (m_Keys.empty())
+    const std::span<const Keyframe> keys = this->keys();
+    if (keys.empty())
         return 0.0f;
-    if (_Time <= m_Keys.front().time)
-        return m_Keys.front().value;
-    if (_Time >= m_Keys.back().time)
-        return m_Keys.back().value;
-    const auto next = std::upper_bound(m_Keys.begin(), m_Keys.end(), _Time,
+    if (_Time <= keys.front().time)
+        return keys.front().value;
+    if (_Time >= keys.back().time)
+        return keys.back().value;
+    const auto next = std::upper_bound(keys.begin(), keys.end(), _Time,
                                        [](float _T, const Keyframe& _K) { return _T < _K.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;

@@ -50,7 +50,7 @@ Tally Count(const std::vector<FrameAllocations>& _Frames)
 // removed lowers them towards 0.
 TEST(MatchAllocation, AWarmMatchFrameAllocatesOnlyFromTheKnownSources)
 {
-    constexpr long c_Ceiling = 9260;
+    constexpr long c_Ceiling = 8648;
     constexpr long c_CeilingWithoutObjects = 474;
     SimOptions options;
     options.matches = 3;

@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "tests/support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -238,4 +239,38 @@ TEST(AnimationCurve, ValuesAtAndBetweenKeysAndClamped)
     EXPECT_FLOAT_EQ(bump.Evaluate(0.5f), 1.0f);
     EXPECT_NEAR(bump.Evaluate(0.25f), 0.5f, 1e-6f);
     EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(0.3f), 0.0f);
+}
+
+// Keys given out of order come sorted (equal times keep their order), and keys added one by one go to
+// their place, past the few a curve holds inside itself too.
+TEST(AnimationCurve, KeysSortedWhateverTheOrderAndCount)
+{
+    const AnimationCurve given({{1, 10, 0, 0}, {0, 0, 0, 0}, {0.5f, 5, 0, 0}, {0.5f, 6, 0, 0}});
+    std::vector<float> values;
+    for (const Keyframe& k : given.keys())
+        values.push_back(k.value);
+    EXPECT_EQ(values, (std::vector<float>{0, 5, 6, 10}));
+
+    AnimationCurve added;
+    for (const float time : {0.6f, 0.2f, 1.0f, 0.0f, 0.4f, 0.8f})
+        added.AddKey({time, time * 10.0f, 0, 0});
+    ASSERT_EQ(added.length(), 6);
+    for (size_t i = 1; i < added.keys().size(); ++i)
+        EXPECT_LT(added.keys()[i - 1].time, added.keys()[i].time);
+    EXPECT_FLOAT_EQ(added.Evaluate(0.8f), 8.0f);
+    EXPECT_FLOAT_EQ(added.Evaluate(2.0f), 10.0f);
+}
+
+// Effects and blows make and copy their curves all through a match: a curve of a few keys takes
+// nothing from the heap.
+TEST(AnimationCurve, SmallCurvesAllocateNothing)
+{
+    const AllocationScope allocations;
+    const AnimationCurve linear = AnimationCurve::Linear(0, 0, 1, 10);
+    const AnimationCurve given({{0, 0, 0, 0}, {1, 1, 2.4f, 2.4f}});
+    AnimationCurve copy = linear;
+    copy = given;
+    copy.AddKey({0.5f, 2, 0, 0});
+    EXPECT_EQ(allocations.count(), 0);
+    EXPECT_FLOAT_EQ(copy.Evaluate(0.5f), 2.0f);
 }
