@@ -51,7 +51,7 @@ Tally Count(const std::vector<FrameAllocations>& _Frames)
 TEST(MatchAllocation, AWarmMatchFrameAllocatesOnlyFromTheKnownSources)
 {
     constexpr long c_Ceiling = 8648;
-    constexpr long c_CeilingWithoutObjects = 474;
+    constexpr long c_CeilingWithoutObjects = 382;
     SimOptions options;
     options.matches = 3;
     options.seed = 1;
