@@ -46,12 +46,16 @@ Tally Count(const std::vector<FrameAllocations>& _Frames)
 // copies of templates made in play (the kill coins, the titan's blows and rocks with their effects and
 // screen markers, bump effects), and in frames that make no object the interface's per-rectangle lists,
 // the navigation tiles rebuilt around obstacles, the saved progress (SQLite) and Bullet's solver lists
-// growing to a new most. The ceilings are what this run makes now: a new source fails here, and each one
-// removed lowers them towards 0.
-TEST(MatchAllocation, AWarmMatchFrameAllocatesOnlyFromTheKnownSources)
+// growing to a new most. Those come in bursts at events, so the bounds are on the rate: a source that
+// allocates in every frame (as the camera's lens list did) fails at once, while a change of tuning that
+// moves the events does not. Each source removed should lower the bounds towards 0.
+TEST(MatchAllocation, WarmMatchFramesAllocateOnlyInBurstsAtEvents)
 {
-    constexpr long c_Ceiling = 8648;
-    constexpr long c_CeilingWithoutObjects = 382;
+    // Measured 0.64 a frame, 1.5 % of frames allocating, 0.03 a frame where no object is made (3.65 a
+    // frame, in every frame, before the per-frame sources were removed).
+    constexpr double c_MostPerFrame = 1.0;
+    constexpr double c_MostShareOfFramesAllocating = 0.03;
+    constexpr double c_MostPerFrameWithoutObjects = 0.05;
     SimOptions options;
     options.matches = 3;
     options.seed = 1;
@@ -72,10 +76,12 @@ TEST(MatchAllocation, AWarmMatchFrameAllocatesOnlyFromTheKnownSources)
                                std::to_string(tally.frames) + " of " + std::to_string(costs.allocations.size()) +
                                " frames from 3 s into a match:\n" + tally.listed;
 #if defined(__SANITIZE_ADDRESS__)
-    // The ceilings were counted in the release build; the optimiser may leave out other allocations in a
+    // The bounds were measured in the release build; the optimiser may leave out other allocations in a
     // sanitizer build, so it only reports its count.
-    GTEST_SKIP() << "ceilings are the release build's; this build's count: " << report;
+    GTEST_SKIP() << "bounds are the release build's; this build's count: " << report;
 #endif
-    EXPECT_LE(tally.total, c_Ceiling) << report;
-    EXPECT_LE(tally.withoutObjects, c_CeilingWithoutObjects) << report;
+    const double frames = static_cast<double>(costs.allocations.size());
+    EXPECT_LE(static_cast<double>(tally.total) / frames, c_MostPerFrame) << report;
+    EXPECT_LE(static_cast<double>(tally.frames) / frames, c_MostShareOfFramesAllocating) << report;
+    EXPECT_LE(static_cast<double>(tally.withoutObjects) / frames, c_MostPerFrameWithoutObjects) << report;
 }
