@@ -172,11 +172,13 @@ void Shockwave::ApplyRefresh() const
         return;
     m_RefreshPending = false;
     const int n = m_ShapeCount;
+    m_Lifted = false;
     for (size_t i = 0; i < m_BaseVertices.size(); ++i)
     {
         float h = 0.0f;
         ComputeVertexHeight(n, m_BaseVertices[i], h);
         m_Vertices[i].y = m_BaseVertices[i].y + h;
+        m_Lifted = m_Lifted || h > 0.0f;
     }
     m_Mesh->SetVertices(m_Vertices);
     m_Mesh->RecalculateNormals();

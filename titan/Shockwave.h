@@ -83,7 +83,12 @@ protected:
     void Update() override;
     void OnDestroy() override;
     void OnDrawGizmos() override;
-    void RefreshForDrawing() override { ApplyRefresh(); }
+    // A tile that no wave lifts lies flat under its floor tile: nothing of it shows.
+    bool RefreshForDrawing() override
+    {
+        ApplyRefresh();
+        return m_Lifted;
+    }
 
 private:
     bool IsPositionInWave(Vector3 _Position, const Wave& _Wave) const;
@@ -113,6 +118,7 @@ private:
     ShockwaveDataPtr m_ShapeData[c_MaxWaveCount];
     int m_ShapeCount = 0;
     mutable bool m_RefreshPending = false;
+    mutable bool m_Lifted = false; // some vertex stands above its resting height after the last refresh
     int m_RefreshCount = 0;
     Ref<ShockwaveManager> m_Manager;
 };

@@ -16,6 +16,13 @@ const MeshPtr& MeshFilter::meshForDrawing() const
     return m_Mesh;
 }
 
+const Mesh* MeshFilter::visibleMeshForDrawing() const
+{
+    if (MeshRefresher* refresher = m_Refresher.get(); refresher && !refresher->RefreshForDrawing())
+        return nullptr;
+    return m_Mesh.get();
+}
+
 const MeshPtr& MeshFilter::mesh()
 {
     if (m_Mesh && !m_OwnsMesh)
@@ -111,7 +118,7 @@ Bounds Renderer::bounds()
 const Mesh* MeshRenderer::renderMesh()
 {
     const MeshFilter* filter = GetComponent<MeshFilter>();
-    return filter ? filter->meshForDrawing().get() : nullptr;
+    return filter ? filter->visibleMeshForDrawing() : nullptr;
 }
 
 void SkinnedMeshRenderer::SetSharedMesh(MeshPtr _Mesh)

@@ -13,7 +13,8 @@
 class MeshRefresher
 {
 public:
-    virtual void RefreshForDrawing() = 0;
+    // Brings the mesh up to date; false when nothing of it can be seen now, so drawing may skip it.
+    virtual bool RefreshForDrawing() = 0;
 
 protected:
     ~MeshRefresher() = default;
@@ -26,6 +27,8 @@ public:
     const MeshPtr& sharedMesh() const { return m_Mesh; }
     // The mesh as it is to be drawn now: the refresher, when there is one, brings it up to date first.
     const MeshPtr& meshForDrawing() const;
+    // The same, or null when the refresher says nothing of the mesh shows now.
+    const Mesh* visibleMeshForDrawing() const;
     // Asked before each read for drawing; null for none. Forgotten when the refresher goes.
     void SetRefresher(MeshRefresher* _Refresher) { m_Refresher = _Refresher; }
     void SetSharedMesh(MeshPtr _Mesh);

@@ -419,6 +419,23 @@ TEST_F(ShockwaveTest, TheMeshIsRefreshedOnlyWhenAWaveTouchesTheTile)
     EXPECT_NE(far.mesh()->version(), farVersion);
 }
 
+// A resting tile lies flat under its floor tile and is not drawn; a wave that lifts it makes it drawn, and
+// once the wave has gone by it rests again.
+TEST_F(ShockwaveTest, OnlyALiftedTileIsDrawn)
+{
+    Shockwave& tile = MakeTile({0, 0, 0}, 10.0f);
+    Play();
+    MeshRenderer& renderer = *tile.GetComponent<MeshRenderer>();
+    driver.Step(1);
+    EXPECT_EQ(renderer.renderMesh(), nullptr) << "resting";
+    manager->CreateWave({0, 0, 0}, false);
+    driver.Step(2);
+    EXPECT_NE(renderer.renderMesh(), nullptr) << "lifted by the wave";
+    ASSERT_TRUE(driver.RunUntil([&] { return renderer.renderMesh() == nullptr; }, 20.0f))
+        << "the wave went by and the tile should rest again";
+    EXPECT_EQ(tile.vertices(), tile.baseVertices());
+}
+
 // Frames nobody draws skip the vertices: a refresh takes the waves as they are, and the mesh follows when a
 // renderer reads it, showing those waves even when others came in between.
 TEST_F(ShockwaveTest, TheLiftWaitsForTheDrawAndShowsTheWavesOfTheRefresh)
