@@ -1,5 +1,8 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+#include <iterator>
+
 uint32_t Random::s_State[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x85A308D3u};
 
 namespace
@@ -22,6 +25,29 @@ void Random::InitState(uint32_t _Seed)
         word = SplitMix(s);
     if ((s_State[0] | s_State[1] | s_State[2] | s_State[3]) == 0)
         s_State[0] = 1;
+}
+
+Random::State Random::Seeded(uint32_t _Seed)
+{
+    State game;
+    std::copy(std::begin(s_State), std::end(s_State), game.words);
+    InitState(_Seed);
+    State seeded;
+    std::copy(std::begin(s_State), std::end(s_State), seeded.words);
+    std::copy(std::begin(game.words), std::end(game.words), s_State);
+    return seeded;
+}
+
+Random::Scope::Scope(State& _Stream) : m_Stream(_Stream)
+{
+    std::copy(std::begin(s_State), std::end(s_State), m_Game.words);
+    std::copy(std::begin(_Stream.words), std::end(_Stream.words), s_State);
+}
+
+Random::Scope::~Scope()
+{
+    std::copy(std::begin(s_State), std::end(s_State), m_Stream.words);
+    std::copy(std::begin(m_Game.words), std::end(m_Game.words), s_State);
 }
 
 uint32_t Random::NextUInt()

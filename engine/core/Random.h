@@ -20,6 +20,28 @@ public:
     static Quaternion rotationUniform();
     static uint32_t NextUInt();
 
+    // Where a stream of draws stands; InitState(seed) and Seeded(seed) start the same stream.
+    struct State
+    {
+        uint32_t words[4];
+    };
+    static State Seeded(uint32_t _Seed);
+    // While one lives, every draw comes from _Stream (and moves it on) instead of the game's stream,
+    // which is left exactly where it was: for draws that must not change what the game's draws give
+    // (an input generator's, a picture's).
+    class Scope
+    {
+    public:
+        explicit Scope(State& _Stream);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        State& m_Stream;
+        State m_Game;
+    };
+
 private:
     static uint32_t s_State[4];
 };

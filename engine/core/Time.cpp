@@ -12,6 +12,8 @@ bool Time::s_Paused = false;
 bool Time::s_Held = false;
 int64_t Time::s_FrameCount = 0;
 bool Time::s_InFixedStep = false;
+float Time::s_Interpolation = 1.0f;
+int Time::s_HeldFrames = 0;
 
 int Application::s_TargetFrameRate = -1;
 bool Application::s_QuitRequested = false;
@@ -30,6 +32,8 @@ void Time::Reset()
     s_Held = false;
     s_FrameCount = 0;
     s_InFixedStep = false;
+    s_Interpolation = 1.0f;
+    s_HeldFrames = 0;
 }
 
 void Time::SetTimeScale(float _Scale)

@@ -26,6 +26,28 @@ public:
     static void SetHeld(bool _Held);
     static bool held() { return s_Held; }
     static void SetFixedDeltaTime(float _Step) { s_FixedDeltaTime = _Step; }
+
+    // How far the display is between the last simulated frame and the next one, in [0, 1]: a drawn
+    // frame shows moving things that share of the way from their pose one frame back to their latest
+    // pose. 1 (the latest poses) unless a frame loop that draws between frames says otherwise.
+    static float interpolation() { return s_Interpolation; }
+    static void SetInterpolation(float _Share) { s_Interpolation = _Share < 0.0f ? 0.0f : _Share > 1.0f ? 1.0f : _Share; }
+    // Presentation may freeze the picture for a few displayed frames (a hit-stop): the window's frame
+    // loop then draws without simulating, and the held time is dropped rather than caught up, so the
+    // simulated frames, and the match, are exactly those of a run without the hold. Loops that draw
+    // nothing (headless) ignore it. A longer hold asked meanwhile extends the one running.
+    static void HoldSimulation(int _DisplayFrames)
+    {
+        if (_DisplayFrames > s_HeldFrames)
+            s_HeldFrames = _DisplayFrames;
+    }
+    // The frame loop takes the hold asked so far (and clears it).
+    static int TakeHeldFrames()
+    {
+        const int held = s_HeldFrames;
+        s_HeldFrames = 0;
+        return held;
+    }
     // Back to the start of time (a new run or a new test world).
     static void Reset();
 
@@ -45,6 +67,8 @@ private:
     static bool s_Held;
     static int64_t s_FrameCount;
     static bool s_InFixedStep;
+    static float s_Interpolation;
+    static int s_HeldFrames;
 };
 
 // Application-wide settings that outlive scenes.

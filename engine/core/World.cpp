@@ -554,7 +554,14 @@ void World::RunDeferredDestruction()
     due.clear();
 }
 
-void World::Step(float _DeltaTime)
+void World::Render()
+{
+    MakeActive();
+    for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
+        m_Systems[i].system->OnRender();
+}
+
+void World::StepFrame(float _DeltaTime, bool _Render)
 {
     MakeActive();
     ++m_FramesStepped;
@@ -593,8 +600,8 @@ void World::Step(float _DeltaTime)
     RunHook(2);
     for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
         m_Systems[i].system->OnAfterUpdate();
-    for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
-        m_Systems[i].system->OnRender();
+    if (_Render)
+        Render();
     m_Sequences.RunEndOfFrame();
     RunDeferredDestruction();
     m_Graveyard.clear();

@@ -51,8 +51,12 @@ public:
     void DestroyImmediate(Object* _Object);
     void DestroyAll();
 
-    // Advances one frame of _DeltaTime unscaled seconds.
-    void Step(float _DeltaTime);
+    // Advances one frame of _DeltaTime unscaled seconds, and draws it.
+    void Step(float _DeltaTime) { StepFrame(_DeltaTime, true); }
+    // The same frame without the drawing, for a loop that draws at the display's own rate (Render).
+    void Simulate(float _DeltaTime) { StepFrame(_DeltaTime, false); }
+    // Draws the world as it stands (the systems' OnRender), between simulated frames.
+    void Render();
     // Calls OnApplicationQuit on every live component.
     void Quit();
     // The overlay backend calls these while it draws a frame.
@@ -123,6 +127,7 @@ private:
     void DisableComponent(Component& _Component);
     void DestroyObjectNow(GameObject& _Object);
     void DestroyComponentNow(Component& _Component);
+    void StepFrame(float _DeltaTime, bool _Render);
     void RunStarts();
     void RunDeferredDestruction();
     void CompactComponents();

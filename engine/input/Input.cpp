@@ -5,23 +5,6 @@
 
 namespace
 {
-struct InputEvent
-{
-    enum Kind
-    {
-        PointerDown,
-        PointerMove,
-        PointerUp,
-        Key,
-        Text,
-        Focus,
-    } kind;
-    Vector2 position;
-    KeyCode key = KeyCode::None;
-    bool down = false;
-    std::string text;
-};
-
 std::vector<InputEvent>& Queue()
 {
     static std::vector<InputEvent> queue;
@@ -47,6 +30,10 @@ void Input::QueuePointerUp(Vector2 _Position) { Queue().push_back({InputEvent::P
 void Input::QueueKey(KeyCode _Key, bool _Down) { Queue().push_back({InputEvent::Key, {}, _Key, _Down}); }
 void Input::QueueText(const std::string& _Utf8) { Queue().push_back({InputEvent::Text, {}, KeyCode::None, false, _Utf8}); }
 void Input::QueueFocus(bool _Focused) { Queue().push_back({InputEvent::Focus, {}, KeyCode::None, _Focused}); }
+
+void Input::QueueEvent(const InputEvent& _Event) { Queue().push_back(_Event); }
+const std::vector<InputEvent>& Input::queued() { return Queue(); }
+void Input::ClearQueue() { Queue().clear(); }
 
 void Input::MarkPointerPressOnInterface()
 {

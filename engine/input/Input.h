@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 
 #include <string>
+#include <vector>
 
 enum class KeyCode
 {
@@ -29,6 +30,24 @@ enum class KeyCode
     F11,
     Back, // the back key of phones and remotes
     Count,
+};
+
+// One thing the window (or a script) told the input between frames.
+struct InputEvent
+{
+    enum Kind
+    {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Key,
+        Text,
+        Focus,
+    } kind = PointerMove;
+    Vector2 position; // pointer events
+    KeyCode key = KeyCode::None;
+    bool down = false; // a key's new state, or the focus
+    std::string text;  // typed text (UTF-8)
 };
 
 // The primary pointer (first touch or left mouse button), keys and typed text, frame by frame.
@@ -65,6 +84,11 @@ public:
     static void QueueKey(KeyCode _Key, bool _Down);
     static void QueueText(const std::string& _Utf8);
     static void QueueFocus(bool _Focused);
+    static void QueueEvent(const InputEvent& _Event);
+    // What waits for the next frame's start, in order (a recorder copies it before the frame).
+    static const std::vector<InputEvent>& queued();
+    // Drops what waits (a replay stands in for the live input).
+    static void ClearQueue();
     // The event system hands a press to the interface. Only on the frame the press goes down: later
     // it changes nothing, so that a press is never taken from the joystick halfway.
     static void MarkPointerPressOnInterface();

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/BlobShadow.h"
@@ -282,6 +283,7 @@ GLScene::DrawnKind GLScene::KindOfComponent(Component& _Component)
 
 void GLScene::Gather(World& _World, RenderStats& _Stats)
 {
+    m_Poses.BeginFrame(Time::frameCount(), Time::interpolation());
     m_Items.clear();
     m_Looks.clear();
     m_LookMaterials.clear();
@@ -342,7 +344,7 @@ void GLScene::AddRenderer(Renderer& _Renderer, RenderStats& _Stats)
     const Mesh* mesh = _Renderer.renderMesh();
     if (!mesh || mesh->vertexCount() == 0 || mesh->subMeshCount() == 0)
         return;
-    const Matrix4x4 model = _Renderer.localToWorldMatrix();
+    const Matrix4x4 model = m_Poses.Pose(_Renderer.GetInstanceID(), _Renderer.localToWorldMatrix());
     GLInstance instance;
     bool mirrored = false;
     if (!NormalMatrix(model, instance.normal, mirrored))
@@ -423,15 +425,27 @@ void GLScene::RenderCamera(Camera& _Camera, GLTargetSet& _Target, RenderStats& _
 {
     _Camera.UpdateDepthTextures();
     FrameCamera fc;
-    fc.view = _Camera.worldToCameraMatrix();
-    fc.projection = _Camera.projectionMatrix();
-    fc.viewProj = fc.projection * fc.view;
-    fc.invViewProj = fc.viewProj.inverse();
+    // Between simulated frames the view follows the camera's drawn pose: the latest view, moved by the
+    // step from the latest pose back to the drawn one.
     const Transform& t = _Camera.transform();
+    const Matrix4x4 latest = t.localToWorldMatrix();
+    const Matrix4x4 drawn = m_Poses.Pose(t.GetInstanceID(), latest);
+    fc.view = _Camera.worldToCameraMatrix();
     fc.position = t.position();
     fc.right = t.right();
     fc.up = t.up();
     fc.forward = t.forward();
+    if (std::memcmp(&drawn, &latest, sizeof drawn) != 0)
+    {
+        fc.view = fc.view * latest * drawn.inverse();
+        fc.position = drawn.MultiplyPoint3x4(Vector3::zero());
+        fc.right = drawn.MultiplyVector(Vector3::right()).normalized();
+        fc.up = drawn.MultiplyVector(Vector3::up()).normalized();
+        fc.forward = drawn.MultiplyVector(Vector3::forward()).normalized();
+    }
+    fc.projection = _Camera.projectionMatrix();
+    fc.viewProj = fc.projection * fc.view;
+    fc.invViewProj = fc.viewProj.inverse();
     fc.nearPlane = _Camera.nearClipPlane();
     fc.farPlane = _Camera.farClipPlane();
     fc.orthographic = _Camera.orthographic();

@@ -2,6 +2,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/render/Material.h"
+#include "engine/render/PoseHistory.h"
 #include "engine/render/gl/GLProgram.h"
 #include "engine/render/gl/GLResources.h"
 
@@ -189,6 +190,7 @@ private:
     std::vector<Component*> m_ComponentScratch;
     std::vector<Light*> m_LightScratch;
     std::vector<Renderer*> m_RendererScratch;
+    PoseHistory m_Poses; // drawn poses between simulated frames
     std::vector<ParticleSystem*> m_ParticleScratch;
     std::vector<BlobShadow*> m_ShadowScratch;
     std::vector<Item> m_Items;

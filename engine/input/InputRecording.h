@@ -1,0 +1,76 @@
+#pragma once
+#include "engine/input/Input.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A run's input, frame by frame, with what decides the run besides it: played back on the same build it
+// gives the same run, in a window or headless.
+//
+// The file is text, one item a line, in this order:
+//   shockwave-arena input recording 1      the format and its version
+//   seed 4                                 the random seed
+//   scene Game                             the scene the run starts in
+//   start 1                                1 when the phase machine jumped to the match (--start)
+//   shop 0                                 1 when it opened the shop (--shop)
+//   screen 540 960                         the screen's size in pixels (pointer positions are in it)
+//   rate 60                                simulated frames a second
+//   frames 5400                            simulated frames the run lasted
+//   inputs 2                               input lines below
+//   12 down 270 250                        the frame (from 1) whose start applies it, then the event:
+//   12 move 301.5 250                        down/move/up X Y (pixels from the bottom left), key NAME 0|1,
+//                                            text HEX (UTF-8 bytes), focus 0|1
+//   end                                    nothing may follow
+// Events of one frame keep their order; frames never go back.
+struct InputRecording
+{
+    uint32_t seed = 0;
+    std::string scene = "Boot";
+    bool start = false;
+    bool shop = false;
+    int screenWidth = 540;
+    int screenHeight = 960;
+    int rate = 60;
+    int64_t frames = 0;
+    struct Entry
+    {
+        int64_t frame = 0;
+        InputEvent event;
+    };
+    std::vector<Entry> inputs;
+};
+
+std::string FormatInputRecording(const InputRecording& _Recording);
+// False with _Why naming the line and what is wrong with it; _Out is then left as it was.
+bool ParseInputRecording(const std::string& _Text, InputRecording& _Out, std::string& _Why);
+// Whole files; false with _Why saying what went wrong (the caller names the file).
+bool WriteInputRecording(const std::string& _Path, const InputRecording& _Recording, std::string& _Why);
+bool ReadInputRecording(const std::string& _Path, InputRecording& _Out, std::string& _Why);
+
+// Copies the input waiting for a frame into a recording, just before the frame runs.
+class InputRecorder
+{
+public:
+    explicit InputRecorder(InputRecording& _Into) : m_Recording(_Into) {}
+    // _Frame is the frame about to run (Time::frameCount() + 1).
+    void Capture(int64_t _Frame);
+
+private:
+    InputRecording& m_Recording;
+};
+
+// Stands in for the live input: before each frame, drops what the window queued and queues the
+// recorded events of that frame.
+class InputPlayer
+{
+public:
+    explicit InputPlayer(const InputRecording& _From) : m_Recording(_From) {}
+    void Feed(int64_t _Frame);
+    // Every recorded frame has run.
+    bool finished(int64_t _FramesRun) const { return _FramesRun >= m_Recording.frames; }
+
+private:
+    const InputRecording& m_Recording;
+    size_t m_Next = 0;
+};

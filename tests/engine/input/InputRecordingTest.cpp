@@ -1,0 +1,181 @@
+#include "engine/input/InputRecording.h"
+
+#include "engine/core/Time.h"
+#include "engine/headless/HeadlessDriver.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+InputRecording Sample()
+{
+    InputRecording r;
+    r.seed = 4000000000u;
+    r.scene = "Game";
+    r.start = true;
+    r.screenWidth = 540;
+    r.screenHeight = 960;
+    r.frames = 40;
+    InputEvent down{InputEvent::PointerDown, {270.0f, 250.0f}};
+    InputEvent move{InputEvent::PointerMove, {0.1f + 270.0f, 1.0f / 3.0f}}; // no short decimal form
+    InputEvent key{InputEvent::Key, {}, KeyCode::Escape, true};
+    InputEvent text{InputEvent::Text, {}, KeyCode::None, false, "\xc3\xa9 a"}; // "é a": bytes and a space
+    InputEvent focus{InputEvent::Focus, {}, KeyCode::None, false};
+    r.inputs = {{1, down}, {1, move}, {7, key}, {7, text}, {40, focus}};
+    return r;
+}
+
+// The sample's text with line _Line (from 1) replaced, or cut after it when _Replacement is null.
+std::string Changed(int _Line, const char* _Replacement)
+{
+    std::istringstream in(FormatInputRecording(Sample()));
+    std::string out, line;
+    for (int i = 1; std::getline(in, line); ++i)
+    {
+        if (i == _Line)
+        {
+            if (!_Replacement)
+                return out;
+            line = _Replacement;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+} // namespace
+
+TEST(InputRecording, ReadsBackExactlyWhatWasWritten)
+{
+    const InputRecording written = Sample();
+    InputRecording read;
+    std::string why;
+    ASSERT_TRUE(ParseInputRecording(FormatInputRecording(written), read, why)) << why;
+    EXPECT_EQ(read.seed, written.seed);
+    EXPECT_EQ(read.scene, "Game");
+    EXPECT_TRUE(read.start);
+    EXPECT_FALSE(read.shop);
+    EXPECT_EQ(read.frames, 40);
+    ASSERT_EQ(read.inputs.size(), written.inputs.size());
+    for (size_t i = 0; i < read.inputs.size(); ++i)
+    {
+        const InputEvent& a = written.inputs[i].event;
+        const InputEvent& b = read.inputs[i].event;
+        EXPECT_EQ(read.inputs[i].frame, written.inputs[i].frame) << i;
+        EXPECT_EQ(b.kind, a.kind) << i;
+        // Bit for bit: a pointer a rounding away could press another button.
+        EXPECT_EQ(b.position.x, a.position.x) << i;
+        EXPECT_EQ(b.position.y, a.position.y) << i;
+        EXPECT_EQ(b.key, a.key) << i;
+        EXPECT_EQ(b.down, a.down) << i;
+        EXPECT_EQ(b.text, a.text) << i;
+    }
+}
+
+TEST(InputRecording, RefusesABrokenFileNamingTheLineAndWhatIsWrong)
+{
+    // Sample lines: 1 magic, 2 seed, 3 scene, 4 start, 5 shop, 6 screen, 7 rate, 8 frames, 9 inputs,
+    // 10..14 the inputs, 15 end.
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", "", "the file ends after line 0"},
+        {"another format", "PNG\n", "line 1 (\"PNG\"): not an input recording"},
+        {"cut in the header", Changed(5, nullptr), "the file ends after line 4 where \"shop\" should follow (truncated?)"},
+        {"cut in the inputs", Changed(12, nullptr), "the file ends after line 11 where input 3 of 5 should follow"},
+        {"cut before the end", Changed(15, nullptr), "the file ends after line 14 where \"end\" should follow"},
+        {"cut in a line", FormatInputRecording(Sample()).substr(0, FormatInputRecording(Sample()).find("7 text") + 3),
+         "the file ends in the middle of line 13 (\"7 t\"), where input 4 of 5 should be (truncated?)"},
+        {"seed not a number", Changed(2, "seed four"), "line 2 (\"seed four\"): seed must be a whole number"},
+        {"negative frames", Changed(8, "frames -3"), "line 8 (\"frames -3\"): frames must be a whole number"},
+        {"field missing", Changed(4, "shop 0"), "line 4 (\"shop 0\"): expected \"start <number>\""},
+        {"flag not 0 or 1", Changed(4, "start 2"), "start must be a whole number from 0 to 1"},
+        {"screen of nothing", Changed(6, "screen 0 960"), "line 6 (\"screen 0 960\"): expected \"screen <width> <height>\""},
+        {"frames go back", Changed(13, "6 key Escape 1"), "line 13 (\"6 key Escape 1\"): frame 6 is out of order"},
+        {"frame past the run", Changed(14, "41 focus 0"), "frame 41 is out of order: frames go from 7 to the run's 40"},
+        {"unknown event", Changed(10, "1 wheel 3"), "line 10 (\"1 wheel 3\"): unknown event \"wheel\""},
+        {"unknown key", Changed(12, "7 key Q 1"), "unknown key \"Q\""},
+        {"pointer not finite", Changed(10, "1 down nan 250"), "down needs the pointer's x and y as finite numbers"},
+        {"text not hex", Changed(13, "7 text zz"), "text needs its UTF-8 bytes as hex digits"},
+        {"fewer inputs than announced", Changed(14, "end"), "line 14 (\"end\"): expected \"<frame> <event> ...\""},
+        {"more inputs than announced", Changed(15, "40 focus 1"), "line 15 (\"40 focus 1\"): expected \"end\""},
+        {"something after the end", FormatInputRecording(Sample()) + "1 up 0 0\n", "something follows the \"end\" line"},
+    };
+    for (const Case& c : cases)
+    {
+        InputRecording out;
+        out.seed = 77;
+        std::string why;
+        EXPECT_FALSE(ParseInputRecording(c.text, out, why)) << c.name;
+        EXPECT_NE(why.find(c.message), std::string::npos) << c.name << ": " << why;
+        EXPECT_EQ(out.seed, 77u) << c.name << ": a refused file changed the recording";
+    }
+}
+
+TEST(InputRecording, FilesThatCannotBeReadSaySo)
+{
+    TempDir dir;
+    InputRecording out;
+    std::string why;
+    EXPECT_FALSE(ReadInputRecording(dir.File("missing.rec"), out, why));
+    EXPECT_EQ(why, "cannot be opened");
+    EXPECT_FALSE(ReadInputRecording(dir.path().string(), out, why));
+    EXPECT_EQ(why, "is a folder");
+    ASSERT_TRUE(WriteInputRecording(dir.File("run.rec"), Sample(), why)) << why;
+    ASSERT_TRUE(ReadInputRecording(dir.File("run.rec"), out, why)) << why;
+    EXPECT_EQ(out.inputs.size(), Sample().inputs.size());
+}
+
+// Six frames of a fresh headless world, _Before called ahead of each with the frame about to run; what
+// the input said on each frame.
+template <class F>
+std::vector<std::string> SixFrames(F&& _Before)
+{
+    HeadlessDriver driver;
+    std::vector<std::string> seen;
+    for (int f = 1; f <= 6; ++f)
+    {
+        _Before(Time::frameCount() + 1);
+        driver.Step();
+        seen.push_back(std::to_string(Time::frameCount()) + (Input::GetMouseButtonDown() ? " down" : "") +
+                       (Input::GetMouseButton() ? " held" : "") + (Input::GetKeyDown(KeyCode::Space) ? " space" : "") +
+                       " x" + std::to_string(static_cast<int>(Input::mousePosition().x)));
+    }
+    return seen;
+}
+
+TEST(InputRecording, ARecordedRunPlayedBackSeesTheSameInputOnTheSameFramesAndNoLiveInput)
+{
+    InputRecording recording;
+    InputRecorder recorder(recording);
+    const std::vector<std::string> recorded = SixFrames([&](int64_t _Frame) {
+        // Frame 2: a press; frame 4: a move and a key; frame 5: the release.
+        if (_Frame == 2)
+            Input::QueuePointerDown({10, 20});
+        if (_Frame == 4)
+        {
+            Input::QueuePointerMove({30, 20});
+            Input::QueueKey(KeyCode::Space, true);
+        }
+        if (_Frame == 5)
+            Input::QueuePointerUp({30, 20});
+        recorder.Capture(_Frame);
+    });
+    EXPECT_EQ(recording.frames, 6);
+    EXPECT_EQ(recording.inputs.size(), 4u);
+
+    InputPlayer player(recording);
+    const std::vector<std::string> replayed = SixFrames([&](int64_t _Frame) {
+        Input::QueuePointerDown({99, 99}); // the window's live input, which the replay stands in for
+        player.Feed(_Frame);
+    });
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_TRUE(player.finished(6));
+    EXPECT_FALSE(player.finished(5));
+}
