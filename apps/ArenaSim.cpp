@@ -1,6 +1,7 @@
 #include "apps/ArenaSim.h"
 
 #include "apps/CommandLine.h"
+#include "apps/MatchReporter.h"
 #include "apps/SimAutopilot.h"
 #include "characters/Character.h"
 #include "characters/Player.h"
@@ -31,8 +32,6 @@
 
 namespace
 {
-// Seconds of game time the end screen is left before continue: the reward bursts land meanwhile.
-constexpr float c_EndScreenSeconds = 4.0f;
 constexpr float c_SceneReadySeconds = 5.0f;
 
 class TemporaryFolder
@@ -60,14 +59,6 @@ bool InGameScene() { return SceneManager::activeSceneName() == "Game" && GameMan
 
 GamePhase Phase() { return FSMManager::Instance()->CurrentPhase(); }
 
-// The match is decided; after the user's death it ends once one character is left, or none: the user
-// may die leaving a single bot, which then has nobody left to outlast.
-bool IsOutcome(GamePhase _Phase)
-{
-    return _Phase == GamePhase::PRE_FAILURE || _Phase == GamePhase::PRE_VICTORY ||
-           (_Phase == GamePhase::PENDING_FAILURE && GameManager::Instance()->aliveCount() <= 1);
-}
-
 // The menu's play button, or what it does when the scene has no menu.
 void PressPlay()
 {
@@ -92,30 +83,6 @@ void PressContinue()
     SceneManager::LoadScene("Game");
 }
 
-int UserRank(const GameManager& _Match)
-{
-    const Player* player = _Match.GetPlayer();
-    if (!player || !player->IsDead())
-        return 1;
-    // A dead character ranks behind everyone alive after its death.
-    return player->GetRanking() + 1;
-}
-
-const char* DeathCauseName(Character::DeathCause _Cause)
-{
-    switch (_Cause)
-    {
-    case Character::DeathCause::WAVE:
-        return "wave";
-    case Character::DeathCause::ARM:
-        return "arm";
-    case Character::DeathCause::FALL:
-        return "fall";
-    case Character::DeathCause::NONE:
-        break;
-    }
-    return "";
-}
 } // namespace
 
 bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Error)
@@ -188,6 +155,12 @@ bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Er
                 return false;
             _Out.maxMatchSeconds = static_cast<float>(number);
         }
+        else if (arg == "--jobs")
+        {
+            if (!whole(1, 256, count))
+                return false;
+            _Out.jobs = static_cast<int>(count);
+        }
         else if (arg == "--data-dir")
         {
             const char* given = text();
@@ -207,7 +180,22 @@ bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Er
             return false;
         }
     }
+    if (_Out.jobs > 0 && (_Out.bench || !_Out.dataDir.empty()))
+    {
+        _Error = std::string("--jobs plays each match from fresh progress of its own; ") +
+                 (_Out.bench ? "--bench" : "--data-dir") + " cannot go with it";
+        return false;
+    }
     return true;
+}
+
+uint32_t IndependentMatchSeed(uint32_t _BaseSeed, int _Index)
+{
+    // splitmix64 of the pair: neighbouring seeds and indices give unrelated matches.
+    uint64_t z = (static_cast<uint64_t>(_BaseSeed) << 32 | static_cast<uint32_t>(_Index)) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>(z ^ (z >> 31));
 }
 
 std::string SimHelpText()
@@ -221,6 +209,12 @@ std::string SimHelpText()
            "  --max-match-seconds T  game seconds before a match counts as unfinished (default 300)\n"
            "  --bench                frame costs, simulated seconds per wall second and heap allocations with 8,\n"
            "                         50, 100 and 200 characters\n"
+           "  --jobs N               independent matches, N processes at a time, instead of one campaign: match i\n"
+           "                         starts from fresh progress of its own (currency 0, the level rotation i-1,\n"
+           "                         so the levels come in the rotation's order) with the seed mixed from --seed\n"
+           "                         and i; its line shows the currency that match earned, the summary their sum\n"
+           "                         and the balance table all matches, in match order. Every N prints the same\n"
+           "                         lines\n"
            "  --help                 this text\n";
 }
 
@@ -237,12 +231,13 @@ std::string FormatMatchLine(const MatchResult& _Result)
     return line;
 }
 
-std::string FormatSummary(const std::vector<MatchResult>& _Results)
+std::string FormatSummary(const std::vector<MatchResult>& _Results, bool _SumCurrency)
 {
-    int victories = 0, defeats = 0, unfinished = 0, kills = 0, waves = 0, arms = 0, falls = 0;
+    int victories = 0, defeats = 0, unfinished = 0, kills = 0, waves = 0, arms = 0, falls = 0, currency = 0;
     double seconds = 0.0;
     for (const MatchResult& r : _Results)
     {
+        currency += r.currency;
         victories += r.finished && r.victory;
         defeats += r.finished && !r.victory;
         unfinished += !r.finished;
@@ -258,7 +253,7 @@ std::string FormatSummary(const std::vector<MatchResult>& _Results)
                   "fall; mean length %.1f s; currency %d",
                   _Results.size(), victories, defeats, unfinished, kills, waves, arms, falls,
                   _Results.empty() ? 0.0 : seconds / static_cast<double>(_Results.size()),
-                  _Results.empty() ? 0 : _Results.back().currency);
+                  _SumCurrency ? currency : _Results.empty() ? 0 : _Results.back().currency);
     return line;
 }
 
@@ -350,6 +345,8 @@ bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, Fram
                      m_Options.dataDir.empty() ? dataDir.string().c_str() : m_Options.dataDir.c_str());
         return false;
     }
+    if (m_Options.levelRotation >= 0)
+        Store::SetInt("LevelRotation", m_Options.levelRotation); // the save manager's key for it
     RegisterContent();
     // The game scene with the simulation's number of bots.
     const GameSceneSettings settings{m_Options.bots};
@@ -375,7 +372,7 @@ bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, Fram
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             // The frame that decides the match opens the end screen: it is the end screen's, not the match's.
             if (_Costs->allocationCount && m_MatchIndex > 0 && m_Playing && into >= FrameCosts::c_WarmSeconds &&
-                !IsOutcome(Phase()))
+                !IsMatchOutcome(Phase()))
                 _Costs->allocations.push_back({m_MatchIndex, into, _Costs->allocationCount() - allocatedBefore,
                                                Object::CreatedSoFar() - createdBefore});
             _Costs->wallSeconds += wall;
@@ -412,28 +409,16 @@ bool ArenaSim::Run(const std::function<void(const MatchResult&)>& _OnMatch, Fram
             runFor(c_SceneReadySeconds, [this] { return m_Playing; });
             m_MatchIndex = index;
             const bool finished = runFor(m_Options.maxMatchSeconds, [&] {
-                if (IsOutcome(Phase()))
+                if (IsMatchOutcome(Phase()))
                     return true;
                 autopilot.Update();
                 return false;
             });
             m_MatchIndex = 0;
             autopilot.Release();
-            GameManager& match = *GameManager::Instance();
-            result.finished = finished && IsOutcome(Phase());
-            result.victory = Phase() == GamePhase::PRE_VICTORY;
+            result.finished = finished && IsMatchOutcome(Phase());
             result.seconds = Time::time() - m_PlayStartTime;
-            result.kills = match.killCount();
-            result.rank = UserRank(match);
-            if (const Player* user = match.GetPlayer())
-                result.userDeath = DeathCauseName(user->deathCause());
-            for (const Ref<Character>& c : match.characters())
-            {
-                result.deathsByWave += c && c->deathCause() == Character::DeathCause::WAVE;
-                result.deathsByArm += c && c->deathCause() == Character::DeathCause::ARM;
-                result.deathsByFall += c && c->deathCause() == Character::DeathCause::FALL;
-                result.deathsByBumpFall += c && c->deathCause() == Character::DeathCause::FALL && c->diedAfterBump();
-            }
+            ReadMatchOutcome(*GameManager::Instance(), Phase(), result);
             if (result.finished)
             {
                 runFor(c_EndScreenSeconds, nullptr);

@@ -16,8 +16,13 @@ struct SimOptions
     std::string dataDir;           // a fresh temporary folder when empty, removed afterwards
     float maxMatchSeconds = 300.0f; // game seconds before a match counts as unfinished
     bool bench = false;
+    int jobs = 0;           // 0: one campaign in this process; N: independent matches, N processes at a time
+    int levelRotation = -1; // when not negative, the saved level rotation the run starts from
     bool help = false;
 };
+
+// The seed of match _Index (from 1) of an independent-matches run: a mix of the base seed and the index.
+uint32_t IndependentMatchSeed(uint32_t _BaseSeed, int _Index);
 
 // Parses the command line; false with a message naming the bad argument.
 bool ParseSimOptions(int _Argc, char** _Argv, SimOptions& _Out, std::string& _Error);
@@ -43,7 +48,8 @@ struct MatchResult
 
 // One line per match, as the simulator prints it.
 std::string FormatMatchLine(const MatchResult& _Result);
-std::string FormatSummary(const std::vector<MatchResult>& _Results);
+// The currency is the last match's (a campaign's saved total), or with _SumCurrency the sum of the matches'.
+std::string FormatSummary(const std::vector<MatchResult>& _Results, bool _SumCurrency = false);
 // The balance table: per level and over all, the matches, the user's wins, the match length's quartiles
 // and the deaths by cause (wave, arm, fall after a bump, fall alone) with the titan's share (waves and
 // arms); one line each, the header first.

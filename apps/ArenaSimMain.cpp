@@ -1,4 +1,5 @@
 #include "apps/ArenaSim.h"
+#include "apps/ArenaSimJobs.h"
 #include "apps/MallocCounter.h"
 
 #include <algorithm>
@@ -77,6 +78,15 @@ int main(int _Argc, char** _Argv)
             PrintCosts(label.c_str(), costs);
             PrintAllocations(label.c_str(), costs);
         }
+        return 0;
+    }
+    if (options.jobs > 0)
+    {
+        std::vector<MatchResult> results;
+        if (!RunIndependentMatches(options, print, results))
+            return 1;
+        std::printf("%s\n", FormatSummary(results, true).c_str());
+        std::printf("%s\n", FormatBalance(results).c_str());
         return 0;
     }
     ArenaSim sim(options);

@@ -91,6 +91,7 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
                 _Error = "--seconds expects a positive finite number, got \"" + v + "\"";
                 return false;
             }
+            _Out.secondsGiven = true;
         }
         else if (arg == "--bots")
         {
@@ -137,6 +138,26 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
         }
         else if (arg == "--autopilot")
             _Out.autopilot = true;
+        else if (arg == "--record")
+        {
+            if (!name(_Out.record, "a file name"))
+                return false;
+        }
+        else if (arg == "--replay")
+        {
+            if (!name(_Out.replay, "a file name"))
+                return false;
+        }
+        else if (arg == "--max-fps")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseNumber(v, _Out.maxFps) || _Out.maxFps < 1 || _Out.maxFps > 1000)
+            {
+                _Error = "--max-fps expects a whole number of frames a second from 1 to 1000, got \"" + v + "\"";
+                return false;
+            }
+        }
         else
         {
             _Error = "unknown option \"" + arg + "\" (see --help)";
@@ -152,6 +173,37 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
     {
         _Error = "--headless draws nothing, so --screenshot would write nothing; give one of them";
         return false;
+    }
+    if (!_Out.replay.empty())
+    {
+        // The file decides how the run starts, and it is a run of its own.
+        const char* clash = !_Out.record.empty() ? "--record" : _Out.seedGiven ? "--seed" : sceneGiven ? "--scene"
+                            : _Out.start ? "--start" : _Out.shop ? "--shop" : _Out.autopilot ? "--autopilot"
+                            : !_Out.screenshot.empty() ? "--screenshot" : _Out.benchRender ? "--bench-render"
+                            : !_Out.makeIcons.empty() ? "--make-icons" : !_Out.makeTiles.empty() ? "--make-tiles"
+                                                                                                    : nullptr;
+        if (clash)
+        {
+            _Error = std::string("--replay takes the seed, the scene and the input from its file; ") + clash +
+                     " cannot go with it";
+            return false;
+        }
+    }
+    if (!_Out.record.empty())
+    {
+        const char* clash = !_Out.screenshot.empty() ? "--screenshot" : _Out.benchRender ? "--bench-render"
+                            : !_Out.makeIcons.empty() ? "--make-icons" : !_Out.makeTiles.empty() ? "--make-tiles"
+                                                                                                    : nullptr;
+        if (clash)
+        {
+            _Error = std::string("--record records a run played from its start; ") + clash + " cannot go with it";
+            return false;
+        }
+        if (const std::string why = CannotWriteFile(_Out.record); !why.empty())
+        {
+            _Error = "--record: cannot write \"" + _Out.record + "\": " + why;
+            return false;
+        }
     }
     // Found out now rather than after the frames were rendered.
     if (!_Out.screenshot.empty())
@@ -177,8 +229,10 @@ std::string AppHelpText(const std::string& _Program)
            "  --data-dir DIR      keep saved progress in DIR instead of the user's data directory\n"
            "  --no-analytics      write no local analytics events\n"
            "  --fullscreen        open the window full screen\n"
-           "  --headless          run without a window for --seconds of game time and print the phase changes\n"
-           "  --seconds S         length of a headless run in game seconds (default 3)\n"
+           "  --headless          run without a window for --seconds of game time (a replay: for its frames) and\n"
+           "                      print the phase changes\n"
+           "  --seconds S         length of a headless run in game seconds (default 3); given to a windowed run,\n"
+           "                      it ends that one after S game seconds too\n"
            "  --bots K            bots in the match (1 to 199; default: the tuning's)\n"
            "  --screenshot FILE   render --frames frames, write a PNG to FILE and exit\n"
            "  --frames N          frames to render before the screenshot (default 120)\n"
@@ -194,5 +248,18 @@ std::string AppHelpText(const std::string& _Program)
            "  --make-tiles DIR    cut the floors listed in tuning/tilesets.json into tile sets in DIR and exit\n"
            "                      (scripts/make-tiles remakes the shipped ones)\n"
            "  --autopilot         development switch: the simulator's autopilot steers the user's character\n"
-           "  --help              show this help\n";
+           "                      (in the window and headless)\n"
+           "  --record FILE       write the run's seed, start settings, screen size and input (pointer, keys, text,\n"
+           "                      focus, each stamped with its simulated frame) to FILE when the run ends; the run\n"
+           "                      starts from fresh progress kept in memory, so the saved progress is neither read\n"
+           "                      nor written and a replay starts from the same place\n"
+           "  --replay FILE       play a --record file back (in the window, or with --headless) instead of the live\n"
+           "                      input, for the frames it holds; a match plays out as it did. The format is\n"
+           "                      described in engine/input/InputRecording.h\n"
+           "  --max-fps N         the window draws at most N frames a second; the game simulates 60 frames a\n"
+           "                      second whatever the rate, so a match does not depend on it\n"
+           "  --help              show this help\n"
+           "\n"
+           "When a match's outcome is known the game prints arena-sim's line for it on standard output (once the\n"
+           "end screen's rewards have landed, or when the match is left sooner).\n";
 }

@@ -1,10 +1,9 @@
 #pragma once
-#include <charconv>
-#include <cmath>
+#include "engine/core/NumberText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <type_traits>
 
 // Bots a match can take on the command line: 200 characters with the user.
 constexpr int c_MaxBots = 199;
@@ -21,6 +20,7 @@ struct AppOptions
     bool headless = false;
     float seconds = 3.0f; // headless run length
     int bots = -1;        // bots in the match; the tuning's when negative
+    bool secondsGiven = false; // a windowed run then ends after them too
     std::string screenshot;
     int frames = 120;
     bool benchRender = false; // render as fast as possible and print frame rate and draw calls
@@ -30,6 +30,9 @@ struct AppOptions
     std::string makeIcons; // a folder: photograph the shop's icons into it and exit
     std::string makeTiles; // a folder: cut the floors of tuning/tilesets.json into tile sets there and exit
     bool autopilot = false; // development switch: the autopilot steers the user's character
+    std::string record;     // a file: write the run's seed, settings and input there when it ends
+    std::string replay;     // a file: play the run it holds back instead of taking live input
+    int maxFps = 0;         // the window draws at most this many frames a second (0: the game's own pace)
     bool help = false;
 };
 
@@ -38,24 +41,6 @@ struct AppOptions
 bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std::string& _Error);
 std::string AppHelpText(const std::string& _Program);
 
-// The whole text is a number of that type (no sign for unsigned types, no trailing characters, so no
-// fraction for an integer type); a floating-point number must be finite ("nan" and "inf" are refused).
-template <class T>
-bool ParseNumber(const std::string& _Text, T& _Out)
-{
-    const char* end = _Text.data() + _Text.size();
-    T value{};
-    const auto result = std::from_chars(_Text.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end)
-        return false;
-    if constexpr (std::is_floating_point_v<T>)
-    {
-        if (!std::isfinite(value))
-            return false;
-    }
-    _Out = value;
-    return true;
-}
 
 // Why a file cannot be written at _Path, checked before any work starts: empty when its folder exists
 // and takes new files; otherwise the system's reason ("No such file or directory", "Permission denied").

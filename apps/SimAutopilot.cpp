@@ -99,7 +99,13 @@ Vector3 SimAutopilot::ChooseDirection(Vector3 _Position)
     if (!m_HasDestination || Flat(m_Destination - _Position).magnitude() < 2.0f ||
         now - m_DestinationTime > c_DestinationTimeout)
     {
-        m_Destination = level ? level->GetPosition() : Vector3::zero();
+        if (m_OwnRandom)
+        {
+            const Random::Scope own(m_Random);
+            m_Destination = level ? level->GetPosition() : Vector3::zero();
+        }
+        else
+            m_Destination = level ? level->GetPosition() : Vector3::zero();
         m_DestinationTime = now;
         m_HasDestination = true;
     }

@@ -1,5 +1,8 @@
 #pragma once
+#include "engine/core/Random.h"
 #include "engine/core/Vector.h"
+
+#include <cstdint>
 
 #include <vector>
 
@@ -18,6 +21,14 @@ public:
     void Update();
     // Lets go of the stick (between matches).
     void Release();
+    // Its random places from a stream of its own, seeded here, and not from the game's: the game's draws
+    // then depend on the input alone, and a replay of that input without the autopilot plays the same.
+    // Without it the autopilot draws from the game's stream (the simulator's matches, as they always were).
+    void UseOwnRandom(uint32_t _Seed)
+    {
+        m_Random = Random::Seeded(_Seed);
+        m_OwnRandom = true;
+    }
     // The way the thumb pushed the stick in the latest frame, on the floor (x, z), unit length.
     Vector3 lastDirection() const { return m_LastDirection; }
 
@@ -37,4 +48,6 @@ private:
     std::vector<Collider*> m_Nearby; // reused by every arm search
     bool m_HadWave = false;          // the last frame saw a wave, m_WaveDistance away
     float m_WaveDistance = 0.0f;
+    bool m_OwnRandom = false;
+    Random::State m_Random{};
 };

@@ -1,4 +1,6 @@
 #include "apps/CommandLine.h"
+#include "apps/MatchReporter.h"
+#include "apps/RunInputs.h"
 #include "apps/WindowedRun.h"
 #include "content/GameSystems.h"
 #include "content/Content.h"
@@ -12,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "engine/input/InputRecording.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/Store.h"
 
@@ -26,22 +29,39 @@ void PrintPhase(GamePhase _Old, GamePhase _New)
     std::printf("[%7.2fs] phase %s -> %s\n", Time::time(), GamePhaseName(_Old), GamePhaseName(_New));
 }
 
-int RunHeadless(const AppOptions& _Options)
+int RunHeadless(const AppOptions& _Options, const InputRecording* _Replay)
 {
-    HeadlessDriver driver(_Options.seed);
+    HeadlessDriver driver(_Options.seed, _Replay ? 1.0f / static_cast<float>(_Replay->rate) : 1.0f / 60.0f,
+                          _Replay ? _Replay->screenWidth : 540, _Replay ? _Replay->screenHeight : 960);
     InstallGameSystems(driver.world());
     FSMManager::onGamePhaseChanged.Add(&PrintPhase);
+    MatchReporter reporter;
+    RunInputs inputs(_Options, _Replay);
     if (!driver.LoadScene(_Options.scene))
         return 1;
     if (_Options.start)
         SkipToMatch();
     if (_Options.shop)
         OpenShop();
-    driver.StepSeconds(_Options.seconds);
+    const auto frame = [&] {
+        inputs.BeforeFrame();
+        driver.Step();
+        reporter.AfterFrame();
+    };
+    if (_Replay)
+        while (!inputs.replayFinished())
+            frame();
+    else
+    {
+        const double end = Time::timeAsDouble() + _Options.seconds - 1e-7;
+        while (Time::timeAsDouble() < end)
+            frame();
+    }
+    reporter.Finish();
     std::printf("ran %.2f s of game time in scene %s\n", Time::time(), SceneManager::activeSceneName().c_str());
     driver.world().Quit();
     FSMManager::onGamePhaseChanged.Remove(&PrintPhase);
-    return 0;
+    return inputs.Finish() ? 0 : 1;
 }
 
 // The slice tool's run: each recipe cut in a scene of its own and written as <folder>/<name>.json.
@@ -94,9 +114,30 @@ int main(int _Argc, char** _Argv)
         std::cout << AppHelpText("shockwave-arena");
         return 0;
     }
+    // A replay is checked whole before anything starts: a broken one is not played at all.
+    InputRecording recording;
+    const InputRecording* replay = nullptr;
+    if (!options.replay.empty())
+    {
+        std::string why;
+        if (!ReadInputRecording(options.replay, recording, why))
+        {
+            std::cerr << "shockwave-arena: --replay \"" << options.replay << "\": " << why << "\n";
+            return 2;
+        }
+        options.seed = recording.seed;
+        options.scene = recording.scene;
+        options.start = recording.start;
+        options.shop = recording.shop;
+        replay = &recording;
+    }
+    // A recorded or replayed run starts from fresh progress kept in memory: the same start for both, and
+    // the player's saved progress is left alone.
+    const bool ownRun = replay || !options.record.empty();
     const std::filesystem::path dataDir = DataDirectory::Resolve(options.dataDir);
-    Store::Open(dataDir); // on failure the progress stays in memory for this run, and the log says so
-    Analytics::Configure(dataDir.string(), options.analytics);
+    if (!ownRun)
+        Store::Open(dataDir); // on failure the progress stays in memory for this run, and the log says so
+    Analytics::Configure(dataDir.string(), options.analytics && !ownRun);
     RegisterContent();
     if (options.bots >= 0)
     {
@@ -105,13 +146,17 @@ int main(int _Argc, char** _Argv)
     }
     if (!SceneManager::Has(options.scene))
     {
-        Log::Error("Unknown scene: \"" + options.scene + "\"");
-        return 1;
+        if (replay)
+            std::cerr << "shockwave-arena: --replay \"" << options.replay << "\": line 3: unknown scene \""
+                      << options.scene << "\"\n";
+        else
+            Log::Error("Unknown scene: \"" + options.scene + "\"");
+        return replay ? 2 : 1;
     }
     const int result = !options.makeIcons.empty()   ? RunMakeIcons(options)
                        : !options.makeTiles.empty() ? RunMakeTiles(options)
-                       : options.headless           ? RunHeadless(options)
-                                                    : RunWindowed(options);
+                       : options.headless           ? RunHeadless(options, replay)
+                                                    : RunWindowed(options, replay);
     Store::Close();
     return result;
 }

@@ -1,4 +1,5 @@
 // The two executables as a user starts them: the exit code and the first lines, not the parsing alone.
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,43 +15,6 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
-struct Exit
-{
-    int code = -1;
-    std::string output; // stdout and stderr together
-};
-
-// Starts _Program with _Args, its output into _OutputFile; answers the child's id.
-pid_t Start(const std::string& _Program, const std::vector<std::string>& _Args, const std::string& _OutputFile)
-{
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        const int out = open(_OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(_Program.c_str())};
-        for (const std::string& a : _Args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(_Program.c_str(), argv.data());
-        _exit(127);
-    }
-    return child;
-}
-
-Exit RunToTheEnd(const std::string& _Program, const std::vector<std::string>& _Args)
-{
-    TempDir dir;
-    const std::string output = dir.File("output.txt");
-    const pid_t child = Start(_Program, _Args, output);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempDir::Read(output)};
-}
-} // namespace
 
 TEST(Executables, BadCommandLinesStopWithExitCodeTwoBeforeAnyWork)
 {
@@ -86,7 +50,7 @@ TEST(Executables, BadCommandLinesStopWithExitCodeTwoBeforeAnyWork)
             args.push_back(progress);
         }
         SCOPED_TRACE(c.program + " " + c.args[0] + " " + c.args.back());
-        const Exit exit = RunToTheEnd(c.program, args);
+        const ProgramExit exit = RunProgram(c.program, args);
         EXPECT_EQ(exit.code, 2) << exit.output;
         EXPECT_NE(exit.output.find(c.message), std::string::npos) << exit.output;
         EXPECT_FALSE(std::filesystem::exists(progress));
@@ -101,7 +65,7 @@ TEST(Executables, TheSimulatorsLinesReachAFileAsEachMatchEnds)
     TempDir dir;
     const std::string output = dir.File("lines.txt");
     const pid_t child =
-        Start(ARENA_SIM_BINARY, {"--matches", "1000", "--seed", "1", "--data-dir", dir.File("progress")}, output);
+        StartProgram(ARENA_SIM_BINARY, {"--matches", "1000", "--seed", "1", "--data-dir", dir.File("progress")}, output);
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     const auto firstLineWhole = [&] {
