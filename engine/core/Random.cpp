@@ -16,25 +16,26 @@ uint32_t SplitMix(uint64_t& _State)
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
 }
+
+void Fill(uint64_t _Seed, uint32_t (&_Words)[4])
+{
+    uint64_t s = _Seed;
+    for (uint32_t& word : _Words)
+        word = SplitMix(s);
+    if ((_Words[0] | _Words[1] | _Words[2] | _Words[3]) == 0)
+        _Words[0] = 1;
+}
 } // namespace
 
 void Random::InitState(uint32_t _Seed)
 {
-    uint64_t s = _Seed;
-    for (uint32_t& word : s_State)
-        word = SplitMix(s);
-    if ((s_State[0] | s_State[1] | s_State[2] | s_State[3]) == 0)
-        s_State[0] = 1;
+    Fill(_Seed, s_State);
 }
 
 Random::State Random::Seeded(uint32_t _Seed)
 {
-    State game;
-    std::copy(std::begin(s_State), std::end(s_State), game.words);
-    InitState(_Seed);
     State seeded;
-    std::copy(std::begin(s_State), std::end(s_State), seeded.words);
-    std::copy(std::begin(game.words), std::end(game.words), s_State);
+    Fill(_Seed, seeded.words);
     return seeded;
 }
 
