@@ -39,6 +39,12 @@ TEST(Executables, BadCommandLinesStopWithExitCodeTwoBeforeAnyWork)
         {ARENA_GAME_BINARY, {"--screenshot", ""}, "shockwave-arena: --screenshot needs a file name"},
         {ARENA_GAME_BINARY, {"--headless", "--screenshot", dir.File("x.png")}, "shockwave-arena: --headless draws nothing"},
         {ARENA_GAME_BINARY, {"--screenshot", missing}, "No such file or directory"},
+        {ARENA_GAME_BINARY, {"--max-fps", "0"}, "shockwave-arena: --max-fps expects a whole number of frames"},
+        {ARENA_GAME_BINARY, {"--record", ""}, "shockwave-arena: --record needs a file name, got an empty one"},
+        {ARENA_GAME_BINARY, {"--record", missing}, "shockwave-arena: --record: cannot write"},
+        {ARENA_GAME_BINARY, {"--record", dir.File("r.rec"), "--screenshot", dir.File("x.png")}, "--screenshot cannot go"},
+        {ARENA_SIM_BINARY, {"--jobs", "0"}, "arena-sim: --jobs: expected a whole number from 1 to 256"},
+        {ARENA_SIM_BINARY, {"--jobs", "2", "--bench"}, "arena-sim: --jobs plays each match from fresh progress"},
     };
     for (const Case& c : cases)
     {
