@@ -335,8 +335,12 @@ void GLScene::Gather(World& _World, RenderStats& _Stats)
 
     for (BlobShadow* s : m_ShadowScratch)
         if (s->enabled() && s->visible() && s->currentOpacity() > 0.001f && s->currentRadius() > 0.0f)
-            m_Shadows.push_back({s->center(), s->currentRadius(), s->currentOpacity(), s->color(),
-                                 s->gameObject().layer()});
+        {
+            // Under its character's drawn pose, not a simulated frame ahead of it.
+            const Vector3 center =
+                m_Poses.Pose(s->GetInstanceID(), Matrix4x4::Translate(s->center())).MultiplyPoint3x4(Vector3::zero());
+            m_Shadows.push_back({center, s->currentRadius(), s->currentOpacity(), s->color(), s->gameObject().layer()});
+        }
 }
 
 void GLScene::AddRenderer(Renderer& _Renderer, RenderStats& _Stats)
