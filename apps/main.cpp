@@ -133,11 +133,16 @@ int main(int _Argc, char** _Argv)
     }
     // A recorded or replayed run starts from fresh progress kept in memory: the same start for both, and
     // the player's saved progress is left alone.
+    // The data folder is not even made.
     const bool ownRun = replay || !options.record.empty();
-    const std::filesystem::path dataDir = DataDirectory::Resolve(options.dataDir);
-    if (!ownRun)
+    if (ownRun)
+        Analytics::Configure("", false);
+    else
+    {
+        const std::filesystem::path dataDir = DataDirectory::Resolve(options.dataDir);
         Store::Open(dataDir); // on failure the progress stays in memory for this run, and the log says so
-    Analytics::Configure(dataDir.string(), options.analytics && !ownRun);
+        Analytics::Configure(dataDir.string(), options.analytics);
+    }
     RegisterContent();
     if (options.bots >= 0)
     {

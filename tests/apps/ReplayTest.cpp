@@ -1,5 +1,6 @@
 // Recording a run and playing it back, and the simulator's parallel matches, through the executables.
 #include "tests/support/RunProgram.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@ TEST(Replay, AHeadlessRunPlayedBackPrintsTheSameMatchLineAndPhases)
 {
     TempDir dir;
     const std::string file = dir.File("run.rec");
+    // Where the player's progress would be: neither run may make it.
+    const ScopedEnv home("HOME", dir.File("home").c_str());
+    const ScopedEnv data("XDG_DATA_HOME", dir.File("data").c_str());
     const ProgramExit recorded = RunProgram(
         ARENA_GAME_BINARY, {"--headless", "--start", "--autopilot", "--seed", "4", "--seconds", "150", "--record", file});
     ASSERT_EQ(recorded.code, 0) << recorded.output;
@@ -23,6 +27,8 @@ TEST(Replay, AHeadlessRunPlayedBackPrintsTheSameMatchLineAndPhases)
     EXPECT_EQ(LinesStartingWith(replayed.stdoutText, "match "), lines);
     EXPECT_EQ(LinesStartingWith(replayed.stdoutText, "["), LinesStartingWith(recorded.stdoutText, "["));
     EXPECT_EQ(replayed.stdoutText, recorded.stdoutText);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("data"))) << "a recorded or replayed run made the data folder";
+    EXPECT_FALSE(std::filesystem::exists(dir.File("home")));
 }
 
 TEST(Replay, ABadFileStopsTheGameBeforeItStartsNamingTheFileAndTheFault)
