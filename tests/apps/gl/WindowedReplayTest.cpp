@@ -12,9 +12,10 @@ TEST(WindowedReplay, AWindowedRunReplayedHeadlessAndAtAnotherFrameRateEndsTheSam
 {
     TempDir dir;
     const std::string file = dir.File("window.rec");
-    // The autopilot plays 12 game seconds in the window at 30 frames a second.
-    const ProgramExit recorded = RunProgram(ARENA_GAME_BINARY, {"--start", "--autopilot", "--seed", "4", "--max-fps",
-                                                                "30", "--seconds", "12", "--record", file});
+    // The autopilot plays 20 game seconds in the window at 30 frames a second (with this seed and today's
+    // tuning the user is out at 15 s, so the line tells the whole match).
+    const ProgramExit recorded = RunProgram(ARENA_GAME_BINARY, {"--start", "--autopilot", "--seed", "1", "--max-fps",
+                                                                "30", "--seconds", "20", "--record", file});
     ASSERT_EQ(recorded.code, 0) << recorded.output;
     const std::vector<std::string> lines = LinesStartingWith(recorded.stdoutText, "match ");
     ASSERT_EQ(lines.size(), 1u) << recorded.output;
