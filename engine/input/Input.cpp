@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Screen.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -89,6 +91,7 @@ void Input::BeginFrame()
                 s_FocusLost = true;
             s_Focused = e.down;
             break;
+        case InputEvent::Resize: Screen::SetSize(e.width, e.height); break;
         }
     }
     Queue().clear();

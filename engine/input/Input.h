@@ -43,11 +43,13 @@ struct InputEvent
         Key,
         Text,
         Focus,
+        Resize, // the screen took a new size (recordings carry it: the layout and the pointer depend on it)
     } kind = PointerMove;
     Vector2 position; // pointer events
     KeyCode key = KeyCode::None;
     bool down = false; // a key's new state, or the focus
     std::string text;  // typed text (UTF-8)
+    int width = 0, height = 0; // Resize: the screen's new size in pixels
 };
 
 // The primary pointer (first touch or left mouse button), keys and typed text, frame by frame.

@@ -1,6 +1,7 @@
 #include "engine/input/InputRecording.h"
 
 #include "engine/core/NumberText.h"
+#include "engine/core/Screen.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,6 +15,7 @@
 namespace
 {
 constexpr const char* c_Magic = "shockwave-arena input recording 1";
+constexpr int c_MaxScreen = 16384; // pixels a side
 
 // Key names in the file, by KeyCode value.
 constexpr const char* c_KeyNames[] = {"None",  "Space", "Escape", "Return", "Backspace", "Delete",
@@ -22,7 +24,7 @@ constexpr const char* c_KeyNames[] = {"None",  "Space", "Escape", "Return", "Bac
                                       "F2",    "F3",    "F11",    "Back"};
 static_assert(std::size(c_KeyNames) == static_cast<size_t>(KeyCode::Count), "a key without a name in recordings");
 
-constexpr const char* c_KindNames[] = {"down", "move", "up", "key", "text", "focus"};
+constexpr const char* c_KindNames[] = {"down", "move", "up", "key", "text", "focus", "screen"};
 
 // Shortest text that reads back as the same float.
 std::string FloatText(float _Value)
@@ -192,9 +194,19 @@ bool ParseEvent(const std::vector<std::string>& _Words, InputEvent& _Out, std::s
             return false;
         }
     }
+    else if (kind == "screen")
+    {
+        e.kind = InputEvent::Resize;
+        if (_Words.size() != 4 || !ParseNumber(_Words[2], e.width) || !ParseNumber(_Words[3], e.height) || e.width < 1 ||
+            e.height < 1 || e.width > c_MaxScreen || e.height > c_MaxScreen)
+        {
+            _What = "screen needs the width and height in pixels from 1 to " + std::to_string(c_MaxScreen);
+            return false;
+        }
+    }
     else
     {
-        _What = "unknown event \"" + kind + "\" (down, move, up, key, text, focus)";
+        _What = "unknown event \"" + kind + "\" (down, move, up, key, text, focus, screen)";
         return false;
     }
     _Out = e;
@@ -227,6 +239,7 @@ std::string FormatInputRecording(const InputRecording& _Recording)
             break;
         case InputEvent::Text: out += " " + Hex(e.text); break;
         case InputEvent::Focus: out += e.down ? " 1" : " 0"; break;
+        case InputEvent::Resize: out += " " + std::to_string(e.width) + " " + std::to_string(e.height); break;
         }
         out += "\n";
     }
@@ -261,9 +274,9 @@ bool ParseInputRecording(const std::string& _Text, InputRecording& _Out, std::st
     if (!reader.Next(w, "\"screen\"", _Why))
         return false;
     if (w.size() != 3 || w[0] != "screen" || !ParseNumber(w[1], r.screenWidth) || !ParseNumber(w[2], r.screenHeight) ||
-        r.screenWidth < 1 || r.screenHeight < 1 || r.screenWidth > 16384 || r.screenHeight > 16384)
+        r.screenWidth < 1 || r.screenHeight < 1 || r.screenWidth > c_MaxScreen || r.screenHeight > c_MaxScreen)
     {
-        _Why = reader.Fail("expected \"screen <width> <height>\" in pixels from 1 to 16384");
+        _Why = reader.Fail("expected \"screen <width> <height>\" in pixels from 1 to " + std::to_string(c_MaxScreen));
         return false;
     }
     int64_t count = 0;
@@ -346,8 +359,23 @@ bool ReadInputRecording(const std::string& _Path, InputRecording& _Out, std::str
     return ParseInputRecording(text.str(), _Out, _Why);
 }
 
+InputRecorder::InputRecorder(InputRecording& _Into)
+    : m_Recording(_Into), m_Width(Screen::width()), m_Height(Screen::height())
+{
+}
+
 void InputRecorder::Capture(int64_t _Frame)
 {
+    if (Screen::width() != m_Width || Screen::height() != m_Height)
+    {
+        m_Width = Screen::width();
+        m_Height = Screen::height();
+        InputEvent resize;
+        resize.kind = InputEvent::Resize;
+        resize.width = m_Width;
+        resize.height = m_Height;
+        m_Recording.inputs.push_back({_Frame, resize});
+    }
     for (const InputEvent& e : Input::queued())
         m_Recording.inputs.push_back({_Frame, e});
     m_Recording.frames = std::max(m_Recording.frames, _Frame);

@@ -20,7 +20,8 @@
 //   inputs 2                               input lines below
 //   12 down 270 250                        the frame (from 1) whose start applies it, then the event:
 //   12 move 301.5 250                        down/move/up X Y (pixels from the bottom left), key NAME 0|1,
-//                                            text HEX (UTF-8 bytes), focus 0|1
+//                                            text HEX (UTF-8 bytes), focus 0|1, screen WIDTH HEIGHT (the
+//                                            screen took that size)
 //   end                                    nothing may follow
 // Events of one frame keep their order; frames never go back.
 struct InputRecording
@@ -48,16 +49,19 @@ bool ParseInputRecording(const std::string& _Text, InputRecording& _Out, std::st
 bool WriteInputRecording(const std::string& _Path, const InputRecording& _Recording, std::string& _Why);
 bool ReadInputRecording(const std::string& _Path, InputRecording& _Out, std::string& _Why);
 
-// Copies the input waiting for a frame into a recording, just before the frame runs.
+// Copies the input waiting for a frame into a recording, just before the frame runs, and a change of the
+// screen's size since the last frame with it.
 class InputRecorder
 {
 public:
-    explicit InputRecorder(InputRecording& _Into) : m_Recording(_Into) {}
+    // Takes the screen's size as it is now.
+    explicit InputRecorder(InputRecording& _Into);
     // _Frame is the frame about to run (Time::frameCount() + 1).
     void Capture(int64_t _Frame);
 
 private:
     InputRecording& m_Recording;
+    int m_Width, m_Height;
 };
 
 // Stands in for the live input: before each frame, drops what the window queued and queues the

@@ -1,5 +1,6 @@
 #include "engine/input/InputRecording.h"
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "tests/support/TempDir.h"
@@ -24,7 +25,10 @@ InputRecording Sample()
     InputEvent key{InputEvent::Key, {}, KeyCode::Escape, true};
     InputEvent text{InputEvent::Text, {}, KeyCode::None, false, "\xc3\xa9 a"}; // "é a": bytes and a space
     InputEvent focus{InputEvent::Focus, {}, KeyCode::None, false};
-    r.inputs = {{1, down}, {1, move}, {7, key}, {7, text}, {40, focus}};
+    InputEvent resize{InputEvent::Resize};
+    resize.width = 1080;
+    resize.height = 1920;
+    r.inputs = {{1, down}, {1, move}, {7, key}, {7, text}, {40, focus}, {40, resize}};
     return r;
 }
 
@@ -71,13 +75,15 @@ TEST(InputRecording, ReadsBackExactlyWhatWasWritten)
         EXPECT_EQ(b.key, a.key) << i;
         EXPECT_EQ(b.down, a.down) << i;
         EXPECT_EQ(b.text, a.text) << i;
+        EXPECT_EQ(b.width, a.width) << i;
+        EXPECT_EQ(b.height, a.height) << i;
     }
 }
 
 TEST(InputRecording, RefusesABrokenFileNamingTheLineAndWhatIsWrong)
 {
     // Sample lines: 1 magic, 2 seed, 3 scene, 4 start, 5 shop, 6 screen, 7 rate, 8 frames, 9 inputs,
-    // 10..14 the inputs, 15 end.
+    // 10..15 the inputs, 16 end.
     struct Case
     {
         const char* name;
@@ -88,10 +94,10 @@ TEST(InputRecording, RefusesABrokenFileNamingTheLineAndWhatIsWrong)
         {"empty", "", "the file ends after line 0"},
         {"another format", "PNG\n", "line 1 (\"PNG\"): not an input recording"},
         {"cut in the header", Changed(5, nullptr), "the file ends after line 4 where \"shop\" should follow (truncated?)"},
-        {"cut in the inputs", Changed(12, nullptr), "the file ends after line 11 where input 3 of 5 should follow"},
-        {"cut before the end", Changed(15, nullptr), "the file ends after line 14 where \"end\" should follow"},
+        {"cut in the inputs", Changed(12, nullptr), "the file ends after line 11 where input 3 of 6 should follow"},
+        {"cut before the end", Changed(16, nullptr), "the file ends after line 15 where \"end\" should follow"},
         {"cut in a line", FormatInputRecording(Sample()).substr(0, FormatInputRecording(Sample()).find("7 text") + 3),
-         "the file ends in the middle of line 13 (\"7 t\"), where input 4 of 5 should be (truncated?)"},
+         "the file ends in the middle of line 13 (\"7 t\"), where input 4 of 6 should be (truncated?)"},
         {"seed not a number", Changed(2, "seed four"), "line 2 (\"seed four\"): seed must be a whole number"},
         {"negative frames", Changed(8, "frames -3"), "line 8 (\"frames -3\"): frames must be a whole number"},
         {"field missing", Changed(4, "shop 0"), "line 4 (\"shop 0\"): expected \"start <number>\""},
@@ -103,8 +109,9 @@ TEST(InputRecording, RefusesABrokenFileNamingTheLineAndWhatIsWrong)
         {"unknown key", Changed(12, "7 key Q 1"), "unknown key \"Q\""},
         {"pointer not finite", Changed(10, "1 down nan 250"), "down needs the pointer's x and y as finite numbers"},
         {"text not hex", Changed(13, "7 text zz"), "text needs its UTF-8 bytes as hex digits"},
+        {"screen of nothing wide", Changed(15, "40 screen 0 960"), "screen needs the width and height in pixels"},
         {"fewer inputs than announced", Changed(14, "end"), "line 14 (\"end\"): expected \"<frame> <event> ...\""},
-        {"more inputs than announced", Changed(15, "40 focus 1"), "line 15 (\"40 focus 1\"): expected \"end\""},
+        {"more inputs than announced", Changed(16, "40 focus 1"), "line 16 (\"40 focus 1\"): expected \"end\""},
         {"something after the end", FormatInputRecording(Sample()) + "1 up 0 0\n", "something follows the \"end\" line"},
     };
     for (const Case& c : cases)
@@ -145,13 +152,15 @@ std::vector<std::string> SixFrames(F&& _Before)
         driver.Step();
         seen.push_back(std::to_string(Time::frameCount()) + (Input::GetMouseButtonDown() ? " down" : "") +
                        (Input::GetMouseButton() ? " held" : "") + (Input::GetKeyDown(KeyCode::Space) ? " space" : "") +
-                       " x" + std::to_string(static_cast<int>(Input::mousePosition().x)));
+                       " x" + std::to_string(static_cast<int>(Input::mousePosition().x)) + " screen " +
+                       std::to_string(Screen::width()));
     }
     return seen;
 }
 
 TEST(InputRecording, ARecordedRunPlayedBackSeesTheSameInputOnTheSameFramesAndNoLiveInput)
 {
+    Screen::SetSize(540, 960); // as the headless world has it
     InputRecording recording;
     InputRecorder recorder(recording);
     const std::vector<std::string> recorded = SixFrames([&](int64_t _Frame) {
@@ -165,10 +174,12 @@ TEST(InputRecording, ARecordedRunPlayedBackSeesTheSameInputOnTheSameFramesAndNoL
         }
         if (_Frame == 5)
             Input::QueuePointerUp({30, 20});
+        if (_Frame == 3)
+            Screen::SetSize(1080, 1920); // the window went full screen
         recorder.Capture(_Frame);
     });
     EXPECT_EQ(recording.frames, 6);
-    EXPECT_EQ(recording.inputs.size(), 4u);
+    EXPECT_EQ(recording.inputs.size(), 5u);
 
     InputPlayer player(recording);
     const std::vector<std::string> replayed = SixFrames([&](int64_t _Frame) {
