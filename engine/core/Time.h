@@ -35,7 +35,8 @@ public:
     // Presentation may freeze the picture for a few displayed frames (a hit-stop): the window's frame
     // loop then draws without simulating, and the held time is dropped rather than caught up, so the
     // simulated frames, and the match, are exactly those of a run without the hold. Loops that draw
-    // nothing (headless) ignore it. A longer hold asked meanwhile extends the one running.
+    // nothing (headless) ignore it. A longer hold asked meanwhile extends the one running. Unlike
+    // SetHeld, whose frames still run (at a standstill, and only in the window), this one runs none.
     static void HoldSimulation(int _DisplayFrames)
     {
         if (_DisplayFrames > s_HeldFrames)

@@ -92,6 +92,7 @@ void Input::BeginFrame()
             s_Focused = e.down;
             break;
         case InputEvent::Resize: Screen::SetSize(e.width, e.height); break;
+        case InputEvent::Hold: break; // the time scale was read before the frame began: a player applies it
         }
     }
     Queue().clear();

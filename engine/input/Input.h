@@ -44,6 +44,7 @@ struct InputEvent
         Text,
         Focus,
         Resize, // the screen took a new size (recordings carry it: the layout and the pointer depend on it)
+        Hold,   // recordings only: game time was held still (down) or let go (see Time::SetHeld)
     } kind = PointerMove;
     Vector2 position; // pointer events
     KeyCode key = KeyCode::None;

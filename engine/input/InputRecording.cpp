@@ -2,6 +2,7 @@
 
 #include "engine/core/NumberText.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,7 +25,7 @@ constexpr const char* c_KeyNames[] = {"None",  "Space", "Escape", "Return", "Bac
                                       "F2",    "F3",    "F11",    "Back"};
 static_assert(std::size(c_KeyNames) == static_cast<size_t>(KeyCode::Count), "a key without a name in recordings");
 
-constexpr const char* c_KindNames[] = {"down", "move", "up", "key", "text", "focus", "screen"};
+constexpr const char* c_KindNames[] = {"down", "move", "up", "key", "text", "focus", "screen", "hold"};
 
 // Shortest text that reads back as the same float.
 std::string FloatText(float _Value)
@@ -162,15 +163,15 @@ bool ParseEvent(const std::vector<std::string>& _Words, InputEvent& _Out, std::s
             return false;
         }
     }
-    else if (kind == "key" || kind == "focus")
+    else if (kind == "key" || kind == "focus" || kind == "hold")
     {
         const size_t flag = kind == "key" ? 3 : 2;
         if (_Words.size() != flag + 1 || (_Words[flag] != "0" && _Words[flag] != "1"))
         {
-            _What = kind == "key" ? "key needs a key name and 0 or 1" : "focus needs 0 or 1";
+            _What = kind == "key" ? "key needs a key name and 0 or 1" : kind + " needs 0 or 1";
             return false;
         }
-        e.kind = kind == "key" ? InputEvent::Key : InputEvent::Focus;
+        e.kind = kind == "key" ? InputEvent::Key : kind == "focus" ? InputEvent::Focus : InputEvent::Hold;
         e.down = _Words[flag] == "1";
         if (kind == "key")
         {
@@ -206,7 +207,7 @@ bool ParseEvent(const std::vector<std::string>& _Words, InputEvent& _Out, std::s
     }
     else
     {
-        _What = "unknown event \"" + kind + "\" (down, move, up, key, text, focus, screen)";
+        _What = "unknown event \"" + kind + "\" (down, move, up, key, text, focus, screen, hold)";
         return false;
     }
     _Out = e;
@@ -238,7 +239,8 @@ std::string FormatInputRecording(const InputRecording& _Recording)
             out += std::string(" ") + c_KeyNames[static_cast<int>(e.key)] + (e.down ? " 1" : " 0");
             break;
         case InputEvent::Text: out += " " + Hex(e.text); break;
-        case InputEvent::Focus: out += e.down ? " 1" : " 0"; break;
+        case InputEvent::Focus:
+        case InputEvent::Hold: out += e.down ? " 1" : " 0"; break;
         case InputEvent::Resize: out += " " + std::to_string(e.width) + " " + std::to_string(e.height); break;
         }
         out += "\n";
@@ -360,7 +362,7 @@ bool ReadInputRecording(const std::string& _Path, InputRecording& _Out, std::str
 }
 
 InputRecorder::InputRecorder(InputRecording& _Into)
-    : m_Recording(_Into), m_Width(Screen::width()), m_Height(Screen::height())
+    : m_Recording(_Into), m_Width(Screen::width()), m_Height(Screen::height()), m_Held(Time::held())
 {
 }
 
@@ -376,6 +378,14 @@ void InputRecorder::Capture(int64_t _Frame)
         resize.height = m_Height;
         m_Recording.inputs.push_back({_Frame, resize});
     }
+    if (Time::held() != m_Held)
+    {
+        m_Held = Time::held();
+        InputEvent hold;
+        hold.kind = InputEvent::Hold;
+        hold.down = m_Held;
+        m_Recording.inputs.push_back({_Frame, hold});
+    }
     for (const InputEvent& e : Input::queued())
         m_Recording.inputs.push_back({_Frame, e});
     m_Recording.frames = std::max(m_Recording.frames, _Frame);
@@ -387,8 +397,11 @@ void InputPlayer::Feed(int64_t _Frame)
     const auto& inputs = m_Recording.inputs;
     while (m_Next < inputs.size() && inputs[m_Next].frame <= _Frame)
     {
-        if (inputs[m_Next].frame == _Frame)
-            Input::QueueEvent(inputs[m_Next].event);
+        const InputEvent& e = inputs[m_Next].event;
+        if (inputs[m_Next].frame == _Frame && e.kind == InputEvent::Hold)
+            Time::SetHeld(e.down); // before the frame reads the time scale
+        else if (inputs[m_Next].frame == _Frame)
+            Input::QueueEvent(e);
         ++m_Next;
     }
 }

@@ -21,7 +21,8 @@
 //   12 down 270 250                        the frame (from 1) whose start applies it, then the event:
 //   12 move 301.5 250                        down/move/up X Y (pixels from the bottom left), key NAME 0|1,
 //                                            text HEX (UTF-8 bytes), focus 0|1, screen WIDTH HEIGHT (the
-//                                            screen took that size)
+//                                            screen took that size), hold 0|1 (the window's presentation
+//                                            held game time still from that frame, or let it go)
 //   end                                    nothing may follow
 // Events of one frame keep their order; frames never go back.
 struct InputRecording
@@ -49,8 +50,9 @@ bool ParseInputRecording(const std::string& _Text, InputRecording& _Out, std::st
 bool WriteInputRecording(const std::string& _Path, const InputRecording& _Recording, std::string& _Why);
 bool ReadInputRecording(const std::string& _Path, InputRecording& _Out, std::string& _Why);
 
-// Copies the input waiting for a frame into a recording, just before the frame runs, and a change of the
-// screen's size since the last frame with it.
+// Copies the input waiting for a frame into a recording, just before the frame runs, with a change of the
+// screen's size and of the hold on game time (a hit-stop, which only the window's runs have) since the
+// last frame: a replay without the window's presentation then runs the same frames.
 class InputRecorder
 {
 public:
@@ -62,10 +64,11 @@ public:
 private:
     InputRecording& m_Recording;
     int m_Width, m_Height;
+    bool m_Held;
 };
 
 // Stands in for the live input: before each frame, drops what the window queued and queues the
-// recorded events of that frame.
+// recorded events of that frame (and holds or lets go of game time where the recording says so).
 class InputPlayer
 {
 public:

@@ -28,7 +28,8 @@ InputRecording Sample()
     InputEvent resize{InputEvent::Resize};
     resize.width = 1080;
     resize.height = 1920;
-    r.inputs = {{1, down}, {1, move}, {7, key}, {7, text}, {40, focus}, {40, resize}};
+    InputEvent hold{InputEvent::Hold, {}, KeyCode::None, true};
+    r.inputs = {{1, down}, {1, move}, {7, key}, {7, text}, {40, focus}, {40, resize}, {40, hold}};
     return r;
 }
 
@@ -83,7 +84,7 @@ TEST(InputRecording, ReadsBackExactlyWhatWasWritten)
 TEST(InputRecording, RefusesABrokenFileNamingTheLineAndWhatIsWrong)
 {
     // Sample lines: 1 magic, 2 seed, 3 scene, 4 start, 5 shop, 6 screen, 7 rate, 8 frames, 9 inputs,
-    // 10..15 the inputs, 16 end.
+    // 10..16 the inputs, 17 end.
     struct Case
     {
         const char* name;
@@ -94,10 +95,10 @@ TEST(InputRecording, RefusesABrokenFileNamingTheLineAndWhatIsWrong)
         {"empty", "", "the file ends after line 0"},
         {"another format", "PNG\n", "line 1 (\"PNG\"): not an input recording"},
         {"cut in the header", Changed(5, nullptr), "the file ends after line 4 where \"shop\" should follow (truncated?)"},
-        {"cut in the inputs", Changed(12, nullptr), "the file ends after line 11 where input 3 of 6 should follow"},
-        {"cut before the end", Changed(16, nullptr), "the file ends after line 15 where \"end\" should follow"},
+        {"cut in the inputs", Changed(12, nullptr), "the file ends after line 11 where input 3 of 7 should follow"},
+        {"cut before the end", Changed(17, nullptr), "the file ends after line 16 where \"end\" should follow"},
         {"cut in a line", FormatInputRecording(Sample()).substr(0, FormatInputRecording(Sample()).find("7 text") + 3),
-         "the file ends in the middle of line 13 (\"7 t\"), where input 4 of 6 should be (truncated?)"},
+         "the file ends in the middle of line 13 (\"7 t\"), where input 4 of 7 should be (truncated?)"},
         {"seed not a number", Changed(2, "seed four"), "line 2 (\"seed four\"): seed must be a whole number"},
         {"negative frames", Changed(8, "frames -3"), "line 8 (\"frames -3\"): frames must be a whole number"},
         {"field missing", Changed(4, "shop 0"), "line 4 (\"shop 0\"): expected \"start <number>\""},
@@ -110,8 +111,9 @@ TEST(InputRecording, RefusesABrokenFileNamingTheLineAndWhatIsWrong)
         {"pointer not finite", Changed(10, "1 down nan 250"), "down needs the pointer's x and y as finite numbers"},
         {"text not hex", Changed(13, "7 text zz"), "text needs its UTF-8 bytes as hex digits"},
         {"screen of nothing wide", Changed(15, "40 screen 0 960"), "screen needs the width and height in pixels"},
+        {"hold neither on nor off", Changed(16, "40 hold yes"), "line 16 (\"40 hold yes\"): hold needs 0 or 1"},
         {"fewer inputs than announced", Changed(14, "end"), "line 14 (\"end\"): expected \"<frame> <event> ...\""},
-        {"more inputs than announced", Changed(16, "40 focus 1"), "line 16 (\"40 focus 1\"): expected \"end\""},
+        {"more inputs than announced", Changed(17, "40 focus 1"), "line 17 (\"40 focus 1\"): expected \"end\""},
         {"something after the end", FormatInputRecording(Sample()) + "1 up 0 0\n", "something follows the \"end\" line"},
     };
     for (const Case& c : cases)
@@ -153,7 +155,7 @@ std::vector<std::string> SixFrames(F&& _Before)
         seen.push_back(std::to_string(Time::frameCount()) + (Input::GetMouseButtonDown() ? " down" : "") +
                        (Input::GetMouseButton() ? " held" : "") + (Input::GetKeyDown(KeyCode::Space) ? " space" : "") +
                        " x" + std::to_string(static_cast<int>(Input::mousePosition().x)) + " screen " +
-                       std::to_string(Screen::width()));
+                       std::to_string(Screen::width()) + (Time::deltaTime() == 0.0f ? " still" : ""));
     }
     return seen;
 }
@@ -176,10 +178,15 @@ TEST(InputRecording, ARecordedRunPlayedBackSeesTheSameInputOnTheSameFramesAndNoL
             Input::QueuePointerUp({30, 20});
         if (_Frame == 3)
             Screen::SetSize(1080, 1920); // the window went full screen
+        // A hit-stop of the window's presentation from frame 4 to frame 5.
+        if (_Frame == 4)
+            Time::SetHeld(true);
+        if (_Frame == 6)
+            Time::SetHeld(false);
         recorder.Capture(_Frame);
     });
     EXPECT_EQ(recording.frames, 6);
-    EXPECT_EQ(recording.inputs.size(), 5u);
+    EXPECT_EQ(recording.inputs.size(), 7u);
 
     InputPlayer player(recording);
     const std::vector<std::string> replayed = SixFrames([&](int64_t _Frame) {
