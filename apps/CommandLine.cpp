@@ -178,6 +178,7 @@ bool ParseAppOptions(int _Argc, const char* const* _Argv, AppOptions& _Out, std:
     {
         // The file decides how the run starts, and it is a run of its own.
         const char* clash = !_Out.record.empty() ? "--record" : _Out.seedGiven ? "--seed" : sceneGiven ? "--scene"
+                            : _Out.bots >= 0 ? "--bots"
                             : _Out.start ? "--start" : _Out.shop ? "--shop" : _Out.autopilot ? "--autopilot"
                             : !_Out.screenshot.empty() ? "--screenshot" : _Out.benchRender ? "--bench-render"
                             : !_Out.makeIcons.empty() ? "--make-icons" : !_Out.makeTiles.empty() ? "--make-tiles"
@@ -249,10 +250,10 @@ std::string AppHelpText(const std::string& _Program)
            "                      (scripts/make-tiles remakes the shipped ones)\n"
            "  --autopilot         development switch: the simulator's autopilot steers the user's character\n"
            "                      (in the window and headless)\n"
-           "  --record FILE       write the run's seed, start settings, screen size and input (pointer, keys, text,\n"
-           "                      focus, each stamped with its simulated frame) to FILE when the run ends; the run\n"
-           "                      starts from fresh progress kept in memory, so the saved progress is neither read\n"
-           "                      nor written and a replay starts from the same place\n"
+           "  --record FILE       write the run's seed, start settings, bots, screen size and input (pointer, keys,\n"
+           "                      text, focus, each stamped with its simulated frame) to FILE when the run ends; the\n"
+           "                      run starts from fresh progress kept in memory, so the saved progress is neither\n"
+           "                      read nor written and a replay starts from the same place\n"
            "  --replay FILE       play a --record file back (in the window, or with --headless) instead of the live\n"
            "                      input, for the frames it holds; a match plays out as it did. The format is\n"
            "                      described in engine/input/InputRecording.h\n"

@@ -23,6 +23,7 @@ RunInputs::RunInputs(const AppOptions& _Options, const InputRecording* _Replay) 
         m_Recording.scene = m_Options.scene;
         m_Recording.start = m_Options.start;
         m_Recording.shop = m_Options.shop;
+        m_Recording.bots = m_Options.bots;
         m_Recording.screenWidth = Screen::width();
         m_Recording.screenHeight = Screen::height();
         m_Recorder = std::make_unique<InputRecorder>(m_Recording);

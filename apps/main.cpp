@@ -129,6 +129,13 @@ int main(int _Argc, char** _Argv)
         options.scene = recording.scene;
         options.start = recording.start;
         options.shop = recording.shop;
+        options.bots = recording.bots;
+        if (options.bots > c_MaxBots)
+        {
+            std::cerr << "shockwave-arena: --replay \"" << options.replay << "\": line 6: " << options.bots
+                      << " bots, more than the game takes (" << c_MaxBots << ")\n";
+            return 2;
+        }
         replay = &recording;
     }
     // A recorded or replayed run starts from fresh progress kept in memory: the same start for both, and

@@ -222,6 +222,7 @@ std::string FormatInputRecording(const InputRecording& _Recording)
     out += "scene " + _Recording.scene + "\n";
     out += "start " + std::to_string(_Recording.start ? 1 : 0) + "\n";
     out += "shop " + std::to_string(_Recording.shop ? 1 : 0) + "\n";
+    out += "bots " + std::to_string(_Recording.bots) + "\n";
     out += "screen " + std::to_string(_Recording.screenWidth) + " " + std::to_string(_Recording.screenHeight) + "\n";
     out += "rate " + std::to_string(_Recording.rate) + "\n";
     out += "frames " + std::to_string(_Recording.frames) + "\n";
@@ -271,8 +272,14 @@ bool ParseInputRecording(const std::string& _Text, InputRecording& _Out, std::st
         return false;
     }
     r.scene = w[1];
-    if (!Flag(reader, "start", r.start, _Why) || !Flag(reader, "shop", r.shop, _Why))
+    if (!Flag(reader, "start", r.start, _Why) || !Flag(reader, "shop", r.shop, _Why) ||
+        !Field(reader, "bots", -1, 100000, r.bots, _Why))
         return false;
+    if (r.bots == 0)
+    {
+        _Why = reader.Fail("bots must be -1 (the game's own number) or at least 1");
+        return false;
+    }
     if (!reader.Next(w, "\"screen\"", _Why))
         return false;
     if (w.size() != 3 || w[0] != "screen" || !ParseNumber(w[1], r.screenWidth) || !ParseNumber(w[2], r.screenHeight) ||

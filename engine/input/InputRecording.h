@@ -14,6 +14,7 @@
 //   scene Game                             the scene the run starts in
 //   start 1                                1 when the phase machine jumped to the match (--start)
 //   shop 0                                 1 when it opened the shop (--shop)
+//   bots -1                                bots in a match (--bots), -1 for the game's own number
 //   screen 540 960                         the screen's size in pixels (pointer positions are in it)
 //   rate 60                                simulated frames a second
 //   frames 5400                            simulated frames the run lasted
@@ -31,6 +32,7 @@ struct InputRecording
     std::string scene = "Boot";
     bool start = false;
     bool shop = false;
+    int bots = -1;
     int screenWidth = 540;
     int screenHeight = 960;
     int rate = 60;

@@ -17,10 +17,12 @@ TEST(Replay, AHeadlessRunPlayedBackPrintsTheSameMatchLineAndPhases)
     const ScopedEnv home("HOME", dir.File("home").c_str());
     const ScopedEnv data("XDG_DATA_HOME", dir.File("data").c_str());
     const ProgramExit recorded = RunProgram(
-        ARENA_GAME_BINARY, {"--headless", "--start", "--autopilot", "--seed", "4", "--seconds", "150", "--record", file});
+        ARENA_GAME_BINARY,
+        {"--headless", "--start", "--autopilot", "--seed", "4", "--bots", "3", "--seconds", "150", "--record", file});
     ASSERT_EQ(recorded.code, 0) << recorded.output;
     const std::vector<std::string> lines = LinesStartingWith(recorded.stdoutText, "match ");
     ASSERT_EQ(lines.size(), 1u) << recorded.stdoutText;
+    EXPECT_NE(lines[0].find("/4"), std::string::npos) << "three bots and the user: " << lines[0];
 
     const ProgramExit replayed = RunProgram(ARENA_GAME_BINARY, {"--headless", "--replay", file});
     ASSERT_EQ(replayed.code, 0) << replayed.output;
@@ -49,9 +51,12 @@ TEST(Replay, ABadFileStopsTheGameBeforeItStartsNamingTheFileAndTheFault)
         {"cut between lines", text.substr(0, text.find('\n', text.size() / 2) + 1), "should follow (truncated?)"},
         {"cut in a line", text.substr(0, text.size() / 2 + 1), "(truncated?)"},
         {"not a recording", "hello\n", "line 1 (\"hello\"): not an input recording"},
-        {"unknown scene", "shockwave-arena input recording 1\nseed 1\nscene Nowhere\nstart 0\nshop 0\nscreen 540 960\n"
-                          "rate 60\nframes 10\ninputs 0\nend\n",
+        {"unknown scene", "shockwave-arena input recording 1\nseed 1\nscene Nowhere\nstart 0\nshop 0\nbots -1\n"
+                          "screen 540 960\nrate 60\nframes 10\ninputs 0\nend\n",
          "line 3: unknown scene \"Nowhere\""},
+        {"too many bots", "shockwave-arena input recording 1\nseed 1\nscene Game\nstart 1\nshop 0\nbots 500\n"
+                          "screen 540 960\nrate 60\nframes 10\ninputs 0\nend\n",
+         "line 6: 500 bots, more than the game takes (199)"},
     };
     for (const Case& c : cases)
     {
@@ -78,7 +83,8 @@ TEST(Replay, TheOptionsAReplayDecidesCannotBeGivenWithIt)
     TempDir dir;
     const std::string file = dir.File("run.rec");
     const std::vector<std::vector<std::string>> clashes = {
-        {"--seed", "3"}, {"--start"}, {"--autopilot"}, {"--scene", "Game"}, {"--record", dir.File("again.rec")}};
+        {"--seed", "3"}, {"--start"}, {"--autopilot"}, {"--scene", "Game"}, {"--bots", "3"},
+        {"--record", dir.File("again.rec")}};
     for (const auto& clash : clashes)
     {
         std::vector<std::string> args{"--headless", "--replay", file};

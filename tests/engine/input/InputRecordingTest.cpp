@@ -17,6 +17,7 @@ InputRecording Sample()
     r.seed = 4000000000u;
     r.scene = "Game";
     r.start = true;
+    r.bots = 12;
     r.screenWidth = 540;
     r.screenHeight = 960;
     r.frames = 40;
@@ -62,6 +63,7 @@ TEST(InputRecording, ReadsBackExactlyWhatWasWritten)
     EXPECT_EQ(read.scene, "Game");
     EXPECT_TRUE(read.start);
     EXPECT_FALSE(read.shop);
+    EXPECT_EQ(read.bots, 12);
     EXPECT_EQ(read.frames, 40);
     ASSERT_EQ(read.inputs.size(), written.inputs.size());
     for (size_t i = 0; i < read.inputs.size(); ++i)
@@ -83,38 +85,40 @@ TEST(InputRecording, ReadsBackExactlyWhatWasWritten)
 
 TEST(InputRecording, RefusesABrokenFileNamingTheLineAndWhatIsWrong)
 {
-    // Sample lines: 1 magic, 2 seed, 3 scene, 4 start, 5 shop, 6 screen, 7 rate, 8 frames, 9 inputs,
-    // 10..16 the inputs, 17 end.
+    // Sample lines: 1 magic, 2 seed, 3 scene, 4 start, 5 shop, 6 bots, 7 screen, 8 rate, 9 frames,
+    // 10 inputs, 11..17 the inputs, 18 end.
     struct Case
     {
         const char* name;
         std::string text;
         const char* message;
     };
+    const std::string sample = FormatInputRecording(Sample());
     const Case cases[] = {
         {"empty", "", "the file ends after line 0"},
         {"another format", "PNG\n", "line 1 (\"PNG\"): not an input recording"},
         {"cut in the header", Changed(5, nullptr), "the file ends after line 4 where \"shop\" should follow (truncated?)"},
-        {"cut in the inputs", Changed(12, nullptr), "the file ends after line 11 where input 3 of 7 should follow"},
-        {"cut before the end", Changed(17, nullptr), "the file ends after line 16 where \"end\" should follow"},
-        {"cut in a line", FormatInputRecording(Sample()).substr(0, FormatInputRecording(Sample()).find("7 text") + 3),
-         "the file ends in the middle of line 13 (\"7 t\"), where input 4 of 7 should be (truncated?)"},
+        {"cut in the inputs", Changed(13, nullptr), "the file ends after line 12 where input 3 of 7 should follow"},
+        {"cut before the end", Changed(18, nullptr), "the file ends after line 17 where \"end\" should follow"},
+        {"cut in a line", sample.substr(0, sample.find("7 text") + 3),
+         "the file ends in the middle of line 14 (\"7 t\"), where input 4 of 7 should be (truncated?)"},
         {"seed not a number", Changed(2, "seed four"), "line 2 (\"seed four\"): seed must be a whole number"},
-        {"negative frames", Changed(8, "frames -3"), "line 8 (\"frames -3\"): frames must be a whole number"},
         {"field missing", Changed(4, "shop 0"), "line 4 (\"shop 0\"): expected \"start <number>\""},
         {"flag not 0 or 1", Changed(4, "start 2"), "start must be a whole number from 0 to 1"},
-        {"screen of nothing", Changed(6, "screen 0 960"), "line 6 (\"screen 0 960\"): expected \"screen <width> <height>\""},
-        {"frames go back", Changed(13, "6 key Escape 1"), "line 13 (\"6 key Escape 1\"): frame 6 is out of order"},
-        {"frame past the run", Changed(14, "41 focus 0"), "frame 41 is out of order: frames go from 7 to the run's 40"},
-        {"unknown event", Changed(10, "1 wheel 3"), "line 10 (\"1 wheel 3\"): unknown event \"wheel\""},
-        {"unknown key", Changed(12, "7 key Q 1"), "unknown key \"Q\""},
-        {"pointer not finite", Changed(10, "1 down nan 250"), "down needs the pointer's x and y as finite numbers"},
-        {"text not hex", Changed(13, "7 text zz"), "text needs its UTF-8 bytes as hex digits"},
-        {"screen of nothing wide", Changed(15, "40 screen 0 960"), "screen needs the width and height in pixels"},
-        {"hold neither on nor off", Changed(16, "40 hold yes"), "line 16 (\"40 hold yes\"): hold needs 0 or 1"},
-        {"fewer inputs than announced", Changed(14, "end"), "line 14 (\"end\"): expected \"<frame> <event> ...\""},
-        {"more inputs than announced", Changed(17, "40 focus 1"), "line 17 (\"40 focus 1\"): expected \"end\""},
-        {"something after the end", FormatInputRecording(Sample()) + "1 up 0 0\n", "something follows the \"end\" line"},
+        {"no bots", Changed(6, "bots 0"), "line 6 (\"bots 0\"): bots must be -1 (the game's own number) or at least 1"},
+        {"screen of nothing", Changed(7, "screen 0 960"), "line 7 (\"screen 0 960\"): expected \"screen <width> <height>\""},
+        {"negative frames", Changed(9, "frames -3"), "line 9 (\"frames -3\"): frames must be a whole number"},
+        {"unknown event", Changed(11, "1 wheel 3"), "line 11 (\"1 wheel 3\"): unknown event \"wheel\""},
+        {"pointer not finite", Changed(11, "1 down nan 250"), "down needs the pointer's x and y as finite numbers"},
+        {"unknown key", Changed(13, "7 key Q 1"), "unknown key \"Q\""},
+        {"frames go back", Changed(14, "6 key Escape 1"), "line 14 (\"6 key Escape 1\"): frame 6 is out of order"},
+        {"text not hex", Changed(14, "7 text zz"), "text needs its UTF-8 bytes as hex digits"},
+        {"frame past the run", Changed(15, "41 focus 0"), "frame 41 is out of order: frames go from 7 to the run's 40"},
+        {"fewer inputs than announced", Changed(15, "end"), "line 15 (\"end\"): expected \"<frame> <event> ...\""},
+        {"screen of nothing wide", Changed(16, "40 screen 0 960"), "screen needs the width and height in pixels"},
+        {"hold neither on nor off", Changed(17, "40 hold yes"), "line 17 (\"40 hold yes\"): hold needs 0 or 1"},
+        {"more inputs than announced", Changed(18, "40 focus 1"), "line 18 (\"40 focus 1\"): expected \"end\""},
+        {"something after the end", sample + "1 up 0 0\n", "something follows the \"end\" line"},
     };
     for (const Case& c : cases)
     {
