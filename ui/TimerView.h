@@ -15,6 +15,8 @@ public:
     // Set by the builder.
     Ref<Text> m_Timer;
 
+    // The view's own set-up stays callable beside the countdown's.
+    using View<TimerView>::Init;
     // Counts _Seconds steps down, each _SecondValue seconds long, then calls _Callback (may be empty).
     // A new countdown replaces the one under way; _Seconds <= 0 calls back at once.
     void Init(int _Seconds, float _SecondValue, Callback _Callback);
