@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
+#include "engine/store/Store.h"
 #include "titan/ShockwaveManager.h"
 #include "titan/Smash.h"
 #include "titan/Swipe.h"
@@ -237,10 +238,14 @@ protected:
     void SetUp() override
     {
         GameSound_Scene::SetUp();
+        // Saved silent, so the menu loop that the load starts is never heard: on a busy machine the mixer
+        // can write some of it before the load is over.
+        Store::SetInt("MusicVolume", 0);
         OpenGameAudio(driver.world());
         ASSERT_TRUE(Audio::IsOpen());
+        Audio::SetBusVolume(AudioBus::MUSIC, 0.0f);
         LoadGame();
-        // After the load, which puts the saved volumes in effect.
+        // After the load too, which puts the saved volumes in effect.
         Audio::SetBusVolume(AudioBus::MUSIC, 0.0f);
         driver.Step(2);
     }
