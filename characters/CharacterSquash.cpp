@@ -12,7 +12,7 @@ void CharacterSquash::Awake()
     m_Elapsed = m_Duration;
 }
 
-void CharacterSquash::Start(float _Amount, float _Duration)
+void CharacterSquash::Begin(float _Amount, float _Duration)
 {
     m_Amount = _Amount;
     m_Duration = std::max(_Duration, 1e-3f);

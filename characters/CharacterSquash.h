@@ -13,8 +13,8 @@ public:
     static constexpr float c_LandSquash = -0.24f;
     static constexpr float c_LandDuration = 0.2f;
 
-    void Stretch() { Start(c_JumpStretch, c_JumpDuration); }
-    void Squash() { Start(c_LandSquash, c_LandDuration); }
+    void Stretch() { Begin(c_JumpStretch, c_JumpDuration); }
+    void Squash() { Begin(c_LandSquash, c_LandDuration); }
     // The height factor now: above 1 stretched, below 1 squashed, 1 at rest.
     float height() const;
 
@@ -23,7 +23,7 @@ protected:
     void Update() override;
 
 private:
-    void Start(float _Amount, float _Duration);
+    void Begin(float _Amount, float _Duration);
     void Shape();
 
     Vector3 m_Rest = Vector3::one();

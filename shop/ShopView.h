@@ -39,6 +39,8 @@ public:
     // A drag that ends this close to the target (normalised) stays on its page.
     static constexpr float c_SnapTolerance = 0.01f;
 
+    // The view's own set-up stays callable beside the catalogue's.
+    using View<ShopView>::Init;
     // Builds one tab and one page per category from the catalogue. Called once, by the shop manager.
     void Init(const ShopItemLists& _Items);
     void Show() override;
