@@ -47,7 +47,7 @@ LevelsTuning::LevelsTuning()
     m_Round.m_UserSpawn = {0.0f, -15.0f};
     m_Square.m_UserSpawn = {0.0f, -16.0f};
     m_Cross.m_UserSpawn = {0.0f, -15.0f};
-    m_Ring.m_UserSpawn = {-14.0f, -14.0f};
+    m_Ring.m_UserSpawn = {-12.0f, -12.0f};
     m_Islands.m_UserSpawn = {0.0f, -21.0f};
     m_Colossal.m_UserSpawn = {0.0f, -17.0f};
     m_Square.m_TileShape = "Square";

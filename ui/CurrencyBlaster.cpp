@@ -49,12 +49,16 @@ Sequence CurrencyBlaster::BlastSequence(int _Amount, Callback _OnEnd)
         RuntimeCurrency coin;
         coin.m_Instance = instance;
         coin.m_LocalFromPos = Vector3::zero();
-        const Vector3 direction = Random::rotationUniform() * Vector3::forward();
-        const float radius = Random::Range(m_BlastRadiusRange.x, m_BlastRadiusRange.y);
-        coin.m_LocalToPos = direction * radius;
+        {
+            // A burst is only seen: its draws must not move the game's stream.
+            const Random::LooksScope looks;
+            const Vector3 direction = Random::rotationUniform() * Vector3::forward();
+            const float radius = Random::Range(m_BlastRadiusRange.x, m_BlastRadiusRange.y);
+            coin.m_LocalToPos = direction * radius;
+            // Whole turns only, so every coin ends the burst facing as it started.
+            coin.m_ToAngle = 360.0f * static_cast<float>(Random::Range(m_FlipCountRange.x, m_FlipCountRange.y));
+        }
         coin.m_FromAngle = 0.0f;
-        // Whole turns only, so every coin ends the burst facing as it started.
-        coin.m_ToAngle = 360.0f * static_cast<float>(Random::Range(m_FlipCountRange.x, m_FlipCountRange.y));
         instance->transform().SetLocalPosition(coin.m_LocalFromPos);
         coins.push_back(coin);
     }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 uint32_t Random::s_State[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x85A308D3u};
+Random::State Random::s_Looks = {{0x85A308D3u, 0xB7E15162u, 0x243F6A88u, 0x9E3779B9u}};
 
 namespace
 {
@@ -30,6 +31,8 @@ void Fill(uint64_t _Seed, uint32_t (&_Words)[4])
 void Random::InitState(uint32_t _Seed)
 {
     Fill(_Seed, s_State);
+    // Any fixed change of the seed gives a stream unrelated to the game's.
+    s_Looks = Seeded(_Seed ^ 0x9E3779B9u);
 }
 
 Random::State Random::Seeded(uint32_t _Seed)

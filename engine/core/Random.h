@@ -42,6 +42,15 @@ public:
         State m_Game;
     };
 
+    // The looks' own stream, for draws that are only seen (particles, a coin burst): started from the game's seed
+    // by InitState, drawn apart from it, so that what a player only sees never moves the match.
+    class LooksScope : public Scope
+    {
+    public:
+        LooksScope() : Scope(s_Looks) {}
+    };
+
 private:
     static uint32_t s_State[4];
+    static State s_Looks;
 };

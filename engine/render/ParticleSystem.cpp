@@ -81,6 +81,8 @@ void ParticleSystem::Simulate(float _Seconds, bool _Restart)
 
 void ParticleSystem::EmitOne()
 {
+    // Particles are only seen: their draws must not move the game's stream.
+    const Random::LooksScope looks;
     Vector3 position;
     Vector3 direction = Vector3::forward();
     const ParticleShapeModule& s = m_Shape;

@@ -1,3 +1,4 @@
+#include "engine/core/Random.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -272,3 +273,20 @@ TEST_F(ParticleSystemTest, SimulateFastForwardsAndPauses)
     EXPECT_EQ(ps.particleCount(), count);
 }
 } // namespace
+
+// What is only seen must not move the match: emission draws from the looks' stream, never the game's,
+// and still scatters its particles.
+TEST_F(ParticleSystemTest, EmissionLeavesTheGamesRandomStreamAlone)
+{
+    Random::InitState(3);
+    const uint32_t expected[] = {Random::NextUInt(), Random::NextUInt()};
+    Random::InitState(3);
+    ParticleSystem& ps = MakeSystem();
+    ps.shape().shapeType = ParticleSystemShapeType::Sphere;
+    ps.main().startSpeed = 1.0f;
+    EXPECT_EQ(Random::NextUInt(), expected[0]);
+    ps.Emit(20);
+    EXPECT_EQ(Random::NextUInt(), expected[1]);
+    ASSERT_EQ(ps.particles().size(), 20u);
+    EXPECT_NE(ps.particles()[0].velocity, ps.particles()[1].velocity);
+}
