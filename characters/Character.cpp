@@ -34,6 +34,8 @@ void Character::Awake()
         Log::Error("Character \"" + gameObject().name() + "\" has no m_Rigidbody; it will neither move nor be pushed");
     m_MapBuffer.reserve(16);
     m_SqrBumpRadius = Constants::c_BumpRadius * Constants::c_BumpRadius;
+    if (m_BumpEffect)
+        world().PrepareCopies(m_BumpEffect, Constants::c_MostBumpEffects);
     RegisterMap();
     // Characters start facing the camera.
     FaceDirection(Vector3::back());
@@ -161,8 +163,8 @@ void Character::ComputeBump(Character& _Other)
     other.y = 0.0f;
     m_IsBumping = true;
     m_BumpTime = Time::time();
-    if (m_BumpEffect)
-        Instantiate(m_BumpEffect, (self + other) * 0.5f + Vector3::up(), Quaternion::identity());
+    if (m_BumpEffect && world().pool().inPlay(m_BumpEffect) < Constants::c_MostBumpEffects)
+        Spawn(m_BumpEffect, (self + other) * 0.5f + Vector3::up(), Quaternion::identity());
     m_BumpDirection = (self - other).normalized();
     m_LastBumpedCharacter = &_Other;
     // Each side is pushed by the values of its own kind.

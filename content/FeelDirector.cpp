@@ -100,7 +100,7 @@ void FeelDirector::OnLanded(Character& _Character)
     if (CharacterSquash* squash = SquashOf(_Character))
         squash->Squash();
     if (m_Dust)
-        Instantiate(m_Dust, _Character.transform().position() + Vector3::up() * 0.1f, Quaternion::identity());
+        Spawn(m_Dust, _Character.transform().position() + Vector3::up() * 0.1f, Quaternion::identity());
 }
 
 void FeelDirector::OnDied(Character& _Character)

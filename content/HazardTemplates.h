@@ -1,6 +1,7 @@
 #pragma once
 #include "content/TitanTuning.h"
 #include "engine/core/Component.h"
+#include "engine/core/PreparedCopies.h"
 #include "engine/core/Template.h"
 
 #include <vector>
@@ -33,3 +34,5 @@ std::vector<Template> RockTemplates();
 std::vector<Template> MeteorTemplates();
 Template WarningMarkerTemplate();
 Template WaveDustTemplate();
+// The effect copies a match keeps ready: the blows' hits and warning rings, and the waves' dust.
+std::vector<PreparedCopies::Entry> HazardEffectCopies();

@@ -33,6 +33,9 @@ struct Constants
     static constexpr float c_IABumpForce = 3000.0f;
     static constexpr float c_PlayerBumpDuration = 0.5f;
     static constexpr float c_PlayerBumpForce = 2000.0f;
+    // Bump effects alive at once, both sides of a bump counted: a big crowd bumps on nearly every step,
+    // and beyond this many a new bump shows none.
+    static constexpr int c_MostBumpEffects = 16;
 
     static constexpr int c_KillReward = 100;
     static constexpr int c_WinReward = 800;

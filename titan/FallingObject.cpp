@@ -23,7 +23,7 @@ void FallingObject::ApplyShadowScale()
 
 void FallingObject::SpawnHitEffect(Vector3 _Ground)
 {
-    SpawnTitanTemplate(m_HitEffect, _Ground, Quaternion::identity(), nullptr, *this, "FallingObject", "m_HitEffect");
+    SpawnTitanEffect(m_HitEffect, _Ground, *this, "FallingObject", "m_HitEffect");
 }
 
 void FallingObject::Update()

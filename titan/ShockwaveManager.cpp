@@ -45,7 +45,7 @@ void ShockwaveManager::CreateWave(Vector3 _Position, bool _IsCharged)
     onWaveCreated.Raise(_Position, _IsCharged);
     if (m_WaveParticle)
     {
-        if (GameObject* effect = Instantiate(m_WaveParticle, _Position, Quaternion::identity()))
+        if (GameObject* effect = Spawn(m_WaveParticle, _Position, Quaternion::identity()))
             m_Particles.emplace_back(effect);
     }
     else if (!m_MissingParticleLogged)
@@ -112,7 +112,7 @@ void ShockwaveManager::Update()
     if (m_IsPlaying || m_Particles.empty())
         return;
     for (const Ref<GameObject>& effect : m_Particles)
-        if (effect)
-            Destroy(effect.get());
+        if (GameObject* copy = effect.get())
+            Recycle(*copy);
     m_Particles.clear();
 }

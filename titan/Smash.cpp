@@ -125,8 +125,8 @@ void Smash::SetActivePoleX(float _X)
 void Smash::SpawnWarning()
 {
     m_SmashSpawned = true;
-    m_WarningGOInstance = SpawnTitanTemplate(m_WarningGOPrefab, {m_CrashPoint.x, c_WarningHeight, m_CrashPoint.z},
-                                             Quaternion::identity(), nullptr, *this, "Smash", "m_WarningGOPrefab");
+    m_WarningGOInstance = SpawnTitanEffect(m_WarningGOPrefab, {m_CrashPoint.x, c_WarningHeight, m_CrashPoint.z}, *this,
+                                           "Smash", "m_WarningGOPrefab");
     onWarningShown.Raise(m_CrashPoint);
 }
 
@@ -226,15 +226,14 @@ void Smash::Land()
 {
     const Vector3 position = transform().position();
     const Vector3 ground{position.x, 0.0f, position.z};
-    SpawnTitanTemplate(m_HitEffect, ground, Quaternion::identity(), nullptr, *this, "Smash", "m_HitEffect");
+    SpawnTitanEffect(m_HitEffect, ground, *this, "Smash", "m_HitEffect");
     onLanded.Raise(ground);
     if (ShockwaveManager* waves = ShockwaveManager::Instance())
         waves->CreateWave(ground, false);
     else
         Log::Error("Smash on \"" + gameObject().name() + "\": the scene has no ShockwaveManager; no wave");
     RemoveCrashObject();
-    if (m_WarningGOInstance)
-        Destroy(m_WarningGOInstance.get());
+    RemoveWarning();
     RemoveScreenMarker();
     m_Crashed = true;
 }
@@ -264,6 +263,13 @@ void Smash::OnDestroy()
     if (m_SmashRegistered && m_GameManager)
         m_GameManager->RemoveSmash(this);
     m_SmashRegistered = false;
-    if (m_WarningGOInstance)
-        Destroy(m_WarningGOInstance.get());
+    RemoveWarning();
+}
+
+void Smash::RemoveWarning()
+{
+    // Given back to its pool, the copy lives on for the next smash: this one lets go of it.
+    if (GameObject* warning = m_WarningGOInstance.get())
+        Recycle(*warning);
+    m_WarningGOInstance = nullptr;
 }

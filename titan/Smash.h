@@ -70,6 +70,7 @@ private:
     void SpawnWarning();
     void SetActivePoleX(float _X);
     void Land();
+    void RemoveWarning();
 
     Ref<GameObject> m_WarningGOInstance;
     bool m_SmashSpawned = false;

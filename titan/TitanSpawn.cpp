@@ -22,6 +22,13 @@ GameObject* SpawnTitanTemplate(const Template& _Template, Vector3 _Position, con
                                                             : nullptr;
 }
 
+GameObject* SpawnTitanEffect(const Template& _Template, Vector3 _Position, const Component& _Owner,
+                             const char* _Class, const char* _Field)
+{
+    return CheckTemplate(_Template, _Owner, _Class, _Field) ? Spawn(_Template, _Position, Quaternion::identity())
+                                                            : nullptr;
+}
+
 GameObject* SpawnTitanTemplate(const Template& _Template, Transform* _Parent, const Component& _Owner,
                                const char* _Class, const char* _Field)
 {

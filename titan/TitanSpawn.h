@@ -11,6 +11,10 @@ class Transform;
 // class, object and field, and nothing is spawned.
 GameObject* SpawnTitanTemplate(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
                                Transform* _Parent, const Component& _Owner, const char* _Class, const char* _Field);
+// The same for an effect or a marker, which lives a while and goes: a copy given back with Recycle is
+// taken again (World::Spawn).
+GameObject* SpawnTitanEffect(const Template& _Template, Vector3 _Position, const Component& _Owner,
+                             const char* _Class, const char* _Field);
 // The same, keeping the template's own placement relative to the parent.
 GameObject* SpawnTitanTemplate(const Template& _Template, Transform* _Parent, const Component& _Owner,
                                const char* _Class, const char* _Field);

@@ -6,8 +6,12 @@
 #include "engine/render/Renderer.h"
 #include "ui/ColorPulse.h"
 
-void Grow::Start()
+void Grow::Awake() { m_StartScale = transform().localScale(); }
+
+// Each time it is switched on (a copy taken again from its pool, too) it grows anew from its first size.
+void Grow::OnEnable()
 {
+    transform().SetLocalScale(m_StartScale);
     MeshRenderer* renderer = GetComponent<MeshRenderer>();
     if (!renderer)
     {

@@ -4,10 +4,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
-void SelfDestroy::Awake() { m_Time = Time::time(); }
+// A copy taken again from its pool starts a new life: the delay counts from then.
+void SelfDestroy::OnEnable() { m_Time = Time::time(); }
 
 void SelfDestroy::Update()
 {
     if (Time::time() - m_Time > m_Delay)
-        Destroy(gameObject());
+        Recycle(gameObject()); // destroys it unless it came from a pool
 }

@@ -8,7 +8,7 @@ public:
     float m_Delay = 1.0f;
 
 protected:
-    void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
 private:

@@ -73,6 +73,7 @@ public:
 
 private:
     friend class World;
+    friend class TemplatePool;
     GameObject() = default;
     Component& Attach(std::unique_ptr<Component> _Component);
     // Also when the components die with the object, so that a remembered answer is always a live one.
@@ -109,6 +110,8 @@ private:
     // The last few types looked up, kept in the object itself; the oldest makes room for a new one.
     mutable Lookup m_Lookups[4];
     mutable uint8_t m_NextLookup = 0;
+    int m_PoolShelf = -1;       // a TemplatePool copy: its template's shelf there
+    bool m_PoolWaiting = false; // given back to its pool and not taken since
 };
 
 template <class T, class... Args>

@@ -449,8 +449,15 @@ void World::DestroyObjectNow(GameObject& _Object)
     --m_DestroyDepth;
 }
 
+void World::Recycle(GameObject& _Copy)
+{
+    if (_Copy.IsAlive() && !m_Pool.Give(_Copy))
+        Destroy(&_Copy);
+}
+
 void World::DestroyAll()
 {
+    m_Pool.Clear();
     const std::vector<GameObject*> roots = m_Roots;
     for (GameObject* root : roots)
         if (root->IsAlive())
@@ -727,6 +734,24 @@ GameObject* Instantiate(const Template& _Template, Transform* _Parent)
 {
     World* w = World::Active();
     return w ? w->Instantiate(_Template, _Parent) : nullptr;
+}
+
+GameObject* Spawn(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation, Transform* _Parent)
+{
+    World* w = World::Active();
+    return w ? w->Spawn(_Template, _Position, _Rotation, _Parent) : nullptr;
+}
+
+GameObject* Spawn(const Template& _Template, Transform* _Parent)
+{
+    World* w = World::Active();
+    return w ? w->Spawn(_Template, _Parent) : nullptr;
+}
+
+void Recycle(GameObject& _Copy)
+{
+    if (World* w = World::Active())
+        w->Recycle(_Copy);
 }
 
 void Destroy(Object* _Object, float _Delay)

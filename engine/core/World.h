@@ -3,6 +3,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/SequenceScheduler.h"
 #include "engine/core/Template.h"
+#include "engine/core/TemplatePool.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,21 @@ public:
     GameObject* Instantiate(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
                             Transform* _Parent = nullptr);
     GameObject* Instantiate(const Template& _Template, Transform* _Parent = nullptr);
+    // Copies that come and go in play (effects, markers, coins): Spawn takes a copy given back with Recycle
+    // when one waits, and builds one otherwise; its components start over in OnEnable. Recycle destroys an
+    // object that Spawn did not make. PrepareCopies builds ahead, so that play builds none.
+    GameObject* Spawn(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
+                      Transform* _Parent = nullptr)
+    {
+        return m_Pool.Take(*this, _Template, _Position, _Rotation, _Parent);
+    }
+    GameObject* Spawn(const Template& _Template, Transform* _Parent = nullptr)
+    {
+        return m_Pool.Take(*this, _Template, _Parent);
+    }
+    void Recycle(GameObject& _Copy);
+    void PrepareCopies(const Template& _Template, int _Count) { m_Pool.Prepare(*this, _Template, _Count); }
+    const TemplatePool& pool() const { return m_Pool; }
     // Builds without running Awake until the outermost build ends (scene and template builders).
     void BeginBuild();
     void EndBuild();
@@ -172,6 +188,7 @@ private:
     std::vector<std::unique_ptr<Object>> m_Graveyard; // freed at the end of the frame, never mid-hook
     std::vector<SystemEntry> m_Systems;
     SequenceScheduler m_Sequences;
+    TemplatePool m_Pool;
     int m_BuildDepth = 0;
     int m_Dead = 0;        // components destroyed since the last compaction
     int m_DeadObjects = 0; // objects likewise
@@ -195,6 +212,10 @@ T* Instantiate(const Template& _Template, Vector3 _Position, const Quaternion& _
     GameObject* go = Instantiate(_Template, _Position, _Rotation, _Parent);
     return go ? go->GetComponent<T>() : nullptr;
 }
+GameObject* Spawn(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
+                  Transform* _Parent = nullptr);
+GameObject* Spawn(const Template& _Template, Transform* _Parent = nullptr);
+void Recycle(GameObject& _Copy);
 void Destroy(Object* _Object, float _Delay = 0.0f);
 inline void Destroy(Object& _Object, float _Delay = 0.0f) { Destroy(&_Object, _Delay); }
 void DestroyImmediate(Object* _Object);

@@ -17,11 +17,16 @@ float MinMaxFloat::Draw() const { return min == max ? min : Random::Range(min, m
 
 Color MinMaxColor::Draw() const { return min == max ? min : Color::Lerp(min, max, Random::value()); }
 
-void ParticleSystem::Awake()
+void ParticleSystem::Awake() { Reserve(); }
+
+// Switched on, a system that plays by itself plays from the start: a copy taken again from its pool
+// shows its effect anew.
+void ParticleSystem::OnEnable()
 {
-    Reserve();
-    if (m_Main.playOnAwake)
-        Play();
+    if (!m_Main.playOnAwake)
+        return;
+    Stop(true);
+    Play();
 }
 
 void ParticleSystem::LateUpdate() { Step(Time::deltaTime()); }

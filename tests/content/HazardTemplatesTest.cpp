@@ -131,7 +131,7 @@ TEST_F(TitanContentTest, AFallingRockLandsAndItsHitEffectCleansUpAfterItself)
     const Ref<GameObject> effect = &effects.front()->gameObject();
     EXPECT_NEAR(effect->transform().position().y, 0.0f, 1e-4f);
     driver.StepSeconds(effects.front()->m_Delay + 0.1f);
-    EXPECT_FALSE(effect);
+    EXPECT_TRUE(!effect || !effect->activeSelf()) << "gone, or back in its pool";
 }
 
 // Chips thrown up from a hit fall back under gravity; none of them is left showing below the floor.

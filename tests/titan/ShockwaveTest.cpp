@@ -379,7 +379,7 @@ TEST_F(ShockwaveTest, PhasesStartAndStopTheTiles)
         EXPECT_TRUE(tile.waves().empty());
         EXPECT_EQ(tile.vertices(), tile.baseVertices());
         EXPECT_TRUE(manager->particles().empty());
-        EXPECT_FALSE(effect) << "the impact effect is destroyed";
+        EXPECT_TRUE(!effect || !effect->activeSelf()) << "the impact effect is gone (destroyed or back in its pool)";
 
         // A blow that lands after the end is gone again in the next frame.
         manager->CreateWave({0, 0, 0}, false);

@@ -227,8 +227,9 @@ protected:
     int CountNamed(const std::string& _Name)
     {
         int n = 0;
+        // Copies in play: a pooled copy waits switched off.
         for (GameObject* root : world().RootObjects())
-            if (root && root->IsAlive() && root->name() == _Name)
+            if (root && root->IsAlive() && root->activeSelf() && root->name() == _Name)
                 ++n;
         return n;
     }

@@ -197,3 +197,29 @@ TEST_F(AnimationTest, PulsesWithoutTheirTargetSaySo)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Glow on 'Bare' has no Image to drive; it does not pulse"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Grow on 'Flat' has no MeshRenderer; its colour does not pulse"));
 }
+
+// A copy from a pool lives again: its delay counts from when it is taken, and its growth starts over.
+TEST_F(AnimationTest, APooledCopyLivesItsWholeDelayAgainAndGrowsAnewFromItsFirstSize)
+{
+    const Template ring("GrowingRing", [](World& _World) -> GameObject& {
+        GameObject& go = _World.CreateGameObject("GrowingRing");
+        go.AddComponent<MeshRenderer>().SetSharedMaterial(Material::Create("Toon", Color::white()));
+        go.AddComponent<Grow>().m_GrowthFactor = 0.5f;
+        go.AddComponent<SelfDestroy>().m_Delay = 0.5f;
+        return go;
+    });
+    GameObject* copy = world().Spawn(ring, Vector3::zero(), Quaternion::identity());
+    ASSERT_NE(copy, nullptr);
+    driver.Step(33); // 0.52 s: past the delay
+    EXPECT_TRUE(copy->IsAlive()) << "given back to its pool, not destroyed";
+    EXPECT_FALSE(copy->activeSelf());
+    EXPECT_EQ(world().pool().waiting(ring), 1);
+
+    ASSERT_EQ(world().Spawn(ring, Vector3::zero(), Quaternion::identity()), copy);
+    EXPECT_EQ(copy->transform().localScale(), Vector3::one());
+    driver.Step(30); // 0.47 s into its second life
+    EXPECT_TRUE(copy->activeSelf());
+    EXPECT_NEAR(copy->transform().localScale().x, 16.0f, 1e-4f);
+    driver.Step(3);
+    EXPECT_FALSE(copy->activeSelf());
+}

@@ -290,3 +290,19 @@ TEST_F(ParticleSystemTest, EmissionLeavesTheGamesRandomStreamAlone)
     ASSERT_EQ(ps.particles().size(), 20u);
     EXPECT_NE(ps.particles()[0].velocity, ps.particles()[1].velocity);
 }
+
+// Switched off and on again (a copy taken again from its pool), a one-shot system plays from the start.
+TEST_F(ParticleSystemTest, SwitchedOnAgainAOneShotSystemPlaysItsBurstAnew)
+{
+    ParticleSystem& ps = MakeSystem(0.0f, 0.2f);
+    ps.main().looping = false;
+    ps.emission().bursts = {{0.0f, 5}};
+    driver.StepSeconds(1.5f);
+    ASSERT_EQ(ps.particleCount(), 0);
+    ASSERT_FALSE(ps.isPlaying());
+    ps.gameObject().SetActive(false);
+    ps.gameObject().SetActive(true);
+    EXPECT_TRUE(ps.isPlaying());
+    driver.Step(1);
+    EXPECT_EQ(ps.particleCount(), 5);
+}

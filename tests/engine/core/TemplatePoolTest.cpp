@@ -1,0 +1,163 @@
+#include "engine/core/World.h"
+#include "engine/headless/HeadlessDriver.h"
+#include "tests/support/HeapCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// Counts its lives: each time it is switched on, and the frames it has seen since.
+class Life : public Behaviour
+{
+public:
+    int enables = 0;
+    int framesThisLife = 0;
+
+protected:
+    void OnEnable() override
+    {
+        ++enables;
+        framesThisLife = 0;
+    }
+    void Update() override { ++framesThisLife; }
+};
+
+// A root with a child, and the child placed away from the root, so that a pose left over shows.
+Template EffectTemplate()
+{
+    static const Template effect("Effect", [](World& _World) -> GameObject& {
+        GameObject& root = _World.CreateGameObject("Effect");
+        root.AddComponent<Life>();
+        root.transform().SetLocalScale({2.0f, 2.0f, 2.0f});
+        _World.CreateGameObject("Part", &root.transform()).transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+        return root;
+    });
+    return effect;
+}
+
+class TemplatePoolTest : public ::testing::Test
+{
+protected:
+    HeadlessDriver driver{1};
+    World& world() { return driver.world(); }
+};
+} // namespace
+
+TEST_F(TemplatePoolTest, ARecycledCopyIsTakenAgainAtItsNewPoseAndStartsANewLife)
+{
+    GameObject* first = world().Spawn(EffectTemplate(), {1.0f, 0.0f, 0.0f}, Quaternion::identity());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name(), "Effect");
+    driver.Step(3);
+    Life& life = *first->GetComponent<Life>();
+    EXPECT_EQ(life.framesThisLife, 3);
+
+    world().Recycle(*first);
+    EXPECT_TRUE(first->IsAlive());
+    EXPECT_FALSE(first->activeSelf()) << "a waiting copy is switched off";
+    driver.Step(2);
+    EXPECT_EQ(life.framesThisLife, 3) << "a waiting copy is not updated";
+
+    const int madeBefore = Object::CreatedSoFar();
+    GameObject* second = world().Spawn(EffectTemplate(), {5.0f, 0.0f, 7.0f}, Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(Object::CreatedSoFar(), madeBefore) << "nothing is built";
+    EXPECT_TRUE(second->activeSelf());
+    EXPECT_EQ(life.enables, 2);
+    EXPECT_EQ(life.framesThisLife, 0);
+    EXPECT_LT((second->transform().position() - Vector3{5.0f, 0.0f, 7.0f}).magnitude(), 1e-5f);
+    // The child keeps its place under the root, turned with it.
+    const Transform& part = *second->transform().children().at(0);
+    EXPECT_LT((part.position() - Vector3{5.0f, 2.0f, 7.0f}).magnitude(), 1e-4f);
+}
+
+TEST_F(TemplatePoolTest, ACopyTakenUnderAParentWithoutAPoseGetsTheTemplatesLocalPoseBack)
+{
+    GameObject& canvas = world().CreateGameObject("Canvas");
+    GameObject* copy = world().Spawn(EffectTemplate(), &canvas.transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform().parent(), &canvas.transform());
+    // Its life moved and shrank it.
+    copy->transform().SetLocalPosition({3.0f, 4.0f, 0.0f});
+    copy->transform().SetLocalScale(Vector3::one());
+    world().Recycle(*copy);
+
+    GameObject& other = world().CreateGameObject("Other");
+    GameObject* again = world().Spawn(EffectTemplate(), &other.transform());
+    ASSERT_EQ(again, copy);
+    EXPECT_EQ(again->transform().parent(), &other.transform());
+    EXPECT_EQ(again->transform().localPosition(), Vector3::zero());
+    EXPECT_EQ(again->transform().localScale(), (Vector3{2.0f, 2.0f, 2.0f}));
+}
+
+TEST_F(TemplatePoolTest, PreparedCopiesWaitSwitchedOffAndPlayTakesThemWithoutAllocating)
+{
+    world().PrepareCopies(EffectTemplate(), 3);
+    world().PrepareCopies(EffectTemplate(), 2); // already there: builds nothing more
+    EXPECT_EQ(world().pool().waiting(EffectTemplate()), 3);
+    EXPECT_EQ(world().pool().inPlay(EffectTemplate()), 0);
+    driver.Step();
+
+    GameObject* taken[3] = {};
+    const auto round = [&] {
+        for (GameObject*& copy : taken)
+            copy = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
+        driver.Step();
+        for (GameObject* copy : taken)
+            world().Recycle(*copy);
+        driver.Step();
+    };
+    round(); // the world's own frame lists grow to fit once
+    {
+        const AllocationScope scope;
+        round();
+        EXPECT_EQ(scope.count(), 0);
+    }
+    EXPECT_NE(taken[0], taken[1]);
+    EXPECT_NE(taken[1], taken[2]);
+    EXPECT_EQ(world().pool().waiting(EffectTemplate()), 3);
+
+    world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
+    world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
+    EXPECT_EQ(world().pool().inPlay(EffectTemplate()), 2);
+    world().PrepareCopies(EffectTemplate(), 3); // copies in play count
+    EXPECT_EQ(world().pool().waiting(EffectTemplate()), 1);
+}
+
+TEST_F(TemplatePoolTest, RecyclingTwiceKeepsOneCopyAndOtherObjectsAreDestroyed)
+{
+    GameObject* copy = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
+    world().Recycle(*copy);
+    world().Recycle(*copy);
+    EXPECT_EQ(world().pool().waiting(EffectTemplate()), 1);
+    GameObject* a = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
+    GameObject* b = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
+    EXPECT_NE(a, b) << "a copy is never handed out twice";
+
+    GameObject& plain = world().CreateGameObject("Plain");
+    const Ref<GameObject> plainRef = &plain;
+    world().Recycle(plain);
+    driver.Step();
+    EXPECT_FALSE(plainRef) << "what no pool made is destroyed";
+}
+
+TEST_F(TemplatePoolTest, CopiesDestroyedWhileWaitingAreDroppedAndASceneLoadForgetsThemAll)
+{
+    GameObject& holder = world().CreateGameObject("Holder");
+    GameObject* copy = world().Spawn(EffectTemplate(), &holder.transform());
+    world().Recycle(*copy);
+    DestroyImmediate(holder); // the waiting copy dies with its parent
+    EXPECT_EQ(world().pool().waiting(EffectTemplate()), 0);
+    GameObject* fresh = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->activeSelf());
+
+    world().Recycle(*fresh);
+    world().DestroyAll();
+    EXPECT_EQ(world().pool().waiting(EffectTemplate()), 0);
+    GameObject* afterLoad = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
+    ASSERT_NE(afterLoad, nullptr);
+    EXPECT_TRUE(afterLoad->IsAlive());
+}
