@@ -4,6 +4,7 @@
 #include "content/ModelParts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/PreparedCopies.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -99,6 +100,9 @@ GameObject& BuildCameraRig(World& _World)
     rig.m_EndRot = {26.0f, 0.0f, 0.0f};
     rig.m_KillCurrencyBlaster = &AddBlaster(_World, go.transform(), "KillBlaster", c_KillBlastDepth, 2.5f);
     rig.m_EndCurrencyBlaster = &AddBlaster(_World, go.transform(), "EndBlaster", c_EndBlastDepth, 2.0f, c_EndBlastHeight);
+    // Coins for two kill bursts in flight and the end burst, so that a burst builds none.
+    go.AddComponent<PreparedCopies>().m_Copies = {
+        {CoinTemplate(), 2 * MainCamera::c_KillBlastAmount + MainCamera::c_EndBlastAmount}};
 
     BuildSun(_World);
     return go;

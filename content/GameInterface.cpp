@@ -5,6 +5,7 @@
 #include "content/CharacterTemplates.h"
 #include "core/Constants.h"
 #include "core/FSMManager.h"
+#include "engine/core/PreparedCopies.h"
 #include "engine/core/World.h"
 #include "content/InterfaceParts.h"
 #include "content/PauseInterface.h"
@@ -129,6 +130,9 @@ void BuildScreenMarkers(World& _World, Transform& _Canvas)
     manager.m_MarkerPrefab = HazardMarkerTemplate();
     manager.m_MarkerSwipePrefab = SwipeMarkerTemplate();
     manager.m_SwipeWarningRadius = 2.5f;
+    // Markers for the hazards a late match keeps in the air at once.
+    object.AddComponent<PreparedCopies>().m_Copies = {{manager.m_MarkerPrefab, 6, true},
+                                                      {manager.m_MarkerSwipePrefab, 1, true}};
     using CustomPackages::Margin;
     using CustomPackages::MarginSide;
     using CustomPackages::MarginType;

@@ -426,6 +426,6 @@ std::vector<PreparedCopies::Entry> HazardEffectCopies()
 {
     // Late in a match a blow lands every 0.5 to 0.8 s and its effects live 2 to 2.5 s.
     const Shared& shared = *DefaultShared();
-    return {{shared.smashHit, 5}, {shared.rockHit, 5}, {shared.meteorHit, 3}, {shared.warningMarker, 3},
-            {WaveDustTemplate(), 5}};
+    return {{shared.smashHit, 8}, {shared.rockHit, 6}, {shared.meteorHit, 3}, {shared.warningMarker, 5},
+            {WaveDustTemplate(), 6}};
 }

@@ -43,7 +43,7 @@ Sequence CurrencyBlaster::BlastSequence(int _Amount, Callback _OnEnd)
 
     for (int i = 0; i < _Amount && m_CurrencyPrefab; ++i)
     {
-        GameObject* instance = Instantiate(m_CurrencyPrefab, &transform());
+        GameObject* instance = Spawn(m_CurrencyPrefab, &transform());
         if (!instance)
             break;
         RuntimeCurrency coin;
@@ -124,7 +124,7 @@ Sequence CurrencyBlaster::BlastSequence(int _Amount, Callback _OnEnd)
 
     for (const RuntimeCurrency& coin : coins)
         if (GameObject* instance = coin.m_Instance.get())
-            Destroy(instance);
+            Recycle(*instance);
     --m_ActiveBursts;
     onCoinsLanded.Raise(static_cast<int>(coins.size()));
     if (_OnEnd)

@@ -13,6 +13,7 @@ public:
     {
         Template kind;
         int count = 0;
+        bool underThis = false; // built under this object, where they will be taken (interface pieces)
     };
     std::vector<Entry> m_Copies;
 

@@ -42,13 +42,13 @@ GameObject* TemplatePool::Take(World& _World, const Template& _Template, Transfo
     return copy;
 }
 
-void TemplatePool::Prepare(World& _World, const Template& _Template, int _Count)
+void TemplatePool::Prepare(World& _World, const Template& _Template, int _Count, Transform* _Parent)
 {
     if (!_Template)
         return;
     const int shelf = static_cast<int>(&ShelfOf(_Template) - m_Shelves.data());
     while (waiting(_Template) + inPlay(_Template) < _Count)
-        if (GameObject* copy = Build(_World, _Template, nullptr, shelf, nullptr, nullptr))
+        if (GameObject* copy = Build(_World, _Template, _Parent, shelf, nullptr, nullptr))
             Give(*copy);
         else
             return;

@@ -21,8 +21,8 @@ public:
                      Transform* _Parent);
     GameObject* Take(World& _World, const Template& _Template, Transform* _Parent);
     // Builds waiting copies until _Count copies exist (waiting or in play), so that play takes them
-    // without building.
-    void Prepare(World& _World, const Template& _Template, int _Count);
+    // without building; under _Parent when they will be taken there (interface pieces under their canvas).
+    void Prepare(World& _World, const Template& _Template, int _Count, Transform* _Parent = nullptr);
     // Switches a copy from Take off and keeps it; answers false for any other object, which it leaves alone.
     bool Give(GameObject& _Copy);
     int waiting(const Template& _Template) const;

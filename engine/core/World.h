@@ -57,7 +57,10 @@ public:
         return m_Pool.Take(*this, _Template, _Parent);
     }
     void Recycle(GameObject& _Copy);
-    void PrepareCopies(const Template& _Template, int _Count) { m_Pool.Prepare(*this, _Template, _Count); }
+    void PrepareCopies(const Template& _Template, int _Count, Transform* _Parent = nullptr)
+    {
+        m_Pool.Prepare(*this, _Template, _Count, _Parent);
+    }
     const TemplatePool& pool() const { return m_Pool; }
     // Builds without running Awake until the outermost build ends (scene and template builders).
     void BeginBuild();

@@ -10,6 +10,7 @@
 #include "titan/Smash.h"
 #include "titan/Swipe.h"
 #include "ui/SelfDestroy.h"
+#include "tests/support/GoneFromPlay.h"
 
 #include <algorithm>
 #include <set>
@@ -131,7 +132,7 @@ TEST_F(TitanContentTest, AFallingRockLandsAndItsHitEffectCleansUpAfterItself)
     const Ref<GameObject> effect = &effects.front()->gameObject();
     EXPECT_NEAR(effect->transform().position().y, 0.0f, 1e-4f);
     driver.StepSeconds(effects.front()->m_Delay + 0.1f);
-    EXPECT_TRUE(!effect || !effect->activeSelf()) << "gone, or back in its pool";
+    EXPECT_TRUE(GoneFromPlay(effect));
 }
 
 // Chips thrown up from a hit fall back under gravity; none of them is left showing below the floor.

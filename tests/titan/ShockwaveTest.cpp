@@ -8,6 +8,7 @@
 #include "titan/Shockwave.h"
 #include "tests/support/LogLines.h"
 #include "titan/ShockwaveManager.h"
+#include "tests/support/GoneFromPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -379,7 +380,7 @@ TEST_F(ShockwaveTest, PhasesStartAndStopTheTiles)
         EXPECT_TRUE(tile.waves().empty());
         EXPECT_EQ(tile.vertices(), tile.baseVertices());
         EXPECT_TRUE(manager->particles().empty());
-        EXPECT_TRUE(!effect || !effect->activeSelf()) << "the impact effect is gone (destroyed or back in its pool)";
+        EXPECT_TRUE(GoneFromPlay(effect)) << "the impact effect is gone";
 
         // A blow that lands after the end is gone again in the next frame.
         manager->CreateWave({0, 0, 0}, false);

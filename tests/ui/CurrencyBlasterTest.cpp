@@ -82,7 +82,15 @@ struct CurrencyBlasterTest : ::testing::Test
         driver.Step();
     }
 
-    std::vector<Transform*> Coins() const { return blaster->transform().children(); }
+    // The coins in flight; landed ones wait switched off for the next burst.
+    std::vector<Transform*> Coins() const
+    {
+        std::vector<Transform*> flying;
+        for (Transform* coin : blaster->transform().children())
+            if (coin->gameObject().activeSelf())
+                flying.push_back(coin);
+        return flying;
+    }
 };
 } // namespace
 
@@ -98,7 +106,7 @@ TEST_F(CurrencyBlasterTest, LandsOnceAfterTheBurstThePauseAndTheFlight)
     EXPECT_EQ(Coins().size(), 15u);
     driver.Step();
     EXPECT_EQ(landed.calls, 1);
-    EXPECT_TRUE(Coins().empty()) << "every coin is destroyed when the burst lands";
+    EXPECT_TRUE(Coins().empty()) << "every coin is gone when the burst lands";
     EXPECT_EQ(blaster->activeBursts(), 0);
     driver.StepSeconds(2.0f);
     EXPECT_EQ(landed.calls, 1) << "the callback runs once";

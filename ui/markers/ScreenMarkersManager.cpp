@@ -151,7 +151,7 @@ void ScreenMarkersManager::AddTarget(Transform* _Target)
                    NameOf(_Target) + "\"");
         return;
     }
-    GameObject* copy = world().Instantiate(m_MarkerPrefab, &transform());
+    GameObject* copy = world().Spawn(m_MarkerPrefab, &transform());
     ScreenMarker* marker = copy ? copy->GetComponent<ScreenMarker>() : nullptr;
     if (!marker)
         Log::Error("ScreenMarkersManager: the marker template \"" + m_MarkerPrefab.name() +
@@ -159,7 +159,7 @@ void ScreenMarkersManager::AddTarget(Transform* _Target)
     if (!marker || !marker->Init(_Target))
     {
         if (copy)
-            world().Destroy(copy);
+            world().Destroy(copy); // a broken copy is not kept for later
         return;
     }
     m_Markers.emplace_back(marker);
@@ -173,7 +173,7 @@ void ScreenMarkersManager::RemoveTarget(Transform* _Target)
         if (marker && marker->Target() == _Target)
         {
             m_Markers.erase(it);
-            world().Destroy(&marker->gameObject());
+            world().Recycle(marker->gameObject());
             return;
         }
     }
@@ -191,7 +191,7 @@ void ScreenMarkersManager::CreateSwipeTarget()
     }
     // One sweep marker at a time: a second one would be left behind, never cleared.
     ClearSwipeTarget();
-    GameObject* copy = world().Instantiate(m_MarkerSwipePrefab, &transform());
+    GameObject* copy = world().Spawn(m_MarkerSwipePrefab, &transform());
     if (!copy)
         return;
     m_MarkerSwipeInstance = copy;
@@ -228,7 +228,7 @@ void ScreenMarkersManager::MoveSwipeTarget(const Component* _Swipe)
 void ScreenMarkersManager::ClearSwipeTarget()
 {
     if (GameObject* marker = m_MarkerSwipeInstance.get())
-        world().Destroy(marker);
+        world().Recycle(*marker);
     m_MarkerSwipeInstance.Reset();
     m_UITarget.Reset();
 }

@@ -2,6 +2,7 @@
 
 #include "tests/support/HeapCounter.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/GoneFromPlay.h"
 
 #include <vector>
 
@@ -279,7 +280,7 @@ TEST_F(MarkersFixture, RemoveTargetTakesTheFirstMarkerOfThatTarget)
     EXPECT_EQ(MarkerOf(0).Target(), &meteor);
     EXPECT_EQ(MarkerOf(1).Target(), &rock);
     Step();
-    EXPECT_FALSE(first) << "the removed marker's object is destroyed";
+    EXPECT_TRUE(GoneFromPlay(first)) << "the removed marker's object is gone";
 }
 
 TEST_F(MarkersFixture, RemovingAnUnknownTargetWarnsAndChangesNothing)
@@ -372,7 +373,7 @@ TEST_P(SweepMarkerPhaseTest, OutcomePhasesEndTheSweepMarker)
 
     Change(GetParam().phase);
     Step();
-    EXPECT_EQ(static_cast<bool>(first), GetParam().keepsMarker);
+    EXPECT_EQ(!GoneFromPlay(first), GetParam().keepsMarker);
     EXPECT_EQ(markers->showSwipeMarker(), GetParam().keepsMarker);
 
     markers->CreateSwipeTarget();
@@ -421,6 +422,6 @@ TEST_F(MarkersFixture, SweepMarkerSitsBetweenTheCharacterAndTheSweep)
     Ref<GameObject> marker = markers->swipeMarker();
     markers->ClearSwipeTarget();
     Step();
-    EXPECT_FALSE(marker);
+    EXPECT_TRUE(GoneFromPlay(marker));
 }
 } // namespace
