@@ -349,7 +349,8 @@ void GameManager::SpawnAtRandomPlace(const std::vector<Template>& _Prefabs, cons
         return;
     }
     const Template& prefab = _Prefabs[static_cast<size_t>(Random::Range(0, static_cast<int>(_Prefabs.size())))];
-    Instantiate(prefab, m_Level->GetPosition(), Quaternion::identity());
+    // A rock or meteor that landed waits in its pool for the next drop.
+    Spawn(prefab, m_Level->GetPosition(), Quaternion::identity());
 }
 
 Transform* GameManager::GetRandomTarget() const

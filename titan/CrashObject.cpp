@@ -19,12 +19,6 @@ void CrashObject::Awake()
 {
     // A scene without a marker manager (tools, tests) simply shows no off-screen marker.
     m_ScreenMarkersManager = ScreenMarkersManager::Instance();
-    if (m_ScreenMarkersManager)
-    {
-        m_ScreenMarkersManager->AddTarget(&transform());
-        m_HasScreenMarker = true;
-    }
-    m_CrashPoint = transform().position();
     // The obstacle is pinned to the crash point every frame: on the falling object itself it would
     // pin the object too.
     if (m_Obstacle && &m_Obstacle->gameObject() == &gameObject())
@@ -34,6 +28,17 @@ void CrashObject::Awake()
         m_Obstacle.Reset();
     }
     m_GameManager = IGameManager::Instance();
+    BeginLife();
+}
+
+void CrashObject::BeginLife()
+{
+    if (m_ScreenMarkersManager)
+    {
+        m_ScreenMarkersManager->AddTarget(&transform());
+        m_HasScreenMarker = true;
+    }
+    m_CrashPoint = transform().position();
     if (m_GameManager)
     {
         m_GameManager->RegisterCrashObject(this);

@@ -29,8 +29,11 @@ public:
     bool hasScreenMarker() const { return m_HasScreenMarker; }
 
 protected:
-    // Creation step: off-screen marker, crash point, registration.
+    // Creation step: looks up the managers, then begins the object's life.
     void Awake() override;
+    // Off-screen marker, crash point (the object's position now), registration: again for a copy
+    // taken from its pool after it landed.
+    void BeginLife();
     // Frame step: keeps the obstacle on the crash point while the object moves.
     void Update() override;
     // Pins the obstacle again after the frame's moves (sequences run after Update), so the navigation

@@ -10,9 +10,26 @@
 void FallingObject::Awake()
 {
     CrashObject::Awake();
+    StartFall();
+}
+
+void FallingObject::OnEnable()
+{
+    // A landed copy taken again from its pool falls anew on the point it is taken to.
+    if (!m_Landed)
+        return;
+    BeginLife();
+    StartFall();
+}
+
+void FallingObject::StartFall()
+{
+    m_Landed = false;
     m_VerticalOffset = c_StartHeight;
     transform().SetPosition({m_CrashPoint.x, m_VerticalOffset, m_CrashPoint.z});
     m_RotAxis = Random::rotationUniform() * Vector3::forward();
+    m_ShadowGrowthFactor = c_FirstShadowScale;
+    ApplyShadowScale();
 }
 
 void FallingObject::ApplyShadowScale()
@@ -46,6 +63,6 @@ void FallingObject::Update()
         m_Landed = true;
         OnLanded({position.x, 0.0f, position.z});
         onLanded.Raise(*this, {position.x, 0.0f, position.z});
-        Destroy(gameObject());
+        Recycle(gameObject()); // destroyed unless it came from a pool
     }
 }

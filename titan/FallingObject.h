@@ -17,7 +17,8 @@ public:
     Template m_HitEffect;
     Ref<GameObject> m_Shadow;
     // Uniform scale of the shadow; grows by c_ShadowGrowthStep a frame until it reaches 1.
-    float m_ShadowGrowthFactor = 0.001f;
+    static constexpr float c_FirstShadowScale = 0.001f;
+    float m_ShadowGrowthFactor = c_FirstShadowScale;
 
     // A rock or a meteor has come down at this point of the floor (for the sound).
     static inline Event<FallingObject&, Vector3> onLanded;
@@ -31,14 +32,17 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
     // Height below which the object lands (strictly).
     virtual float LandingHeight() const = 0;
-    // The landing at (x, 0, z) under the object; the object is destroyed right after.
+    // The landing at (x, 0, z) under the object; the object goes right after (back to its pool, if any).
     virtual void OnLanded(Vector3 _Ground) = 0;
 
     void ApplyShadowScale();
+    // Up at the start height over the crash point, spinning about a new axis, the shadow small again.
+    void StartFall();
     void SpawnHitEffect(Vector3 _Ground);
 
     Vector3 m_RotAxis = Vector3::forward();

@@ -4,12 +4,6 @@
 #include "engine/core/Log.h"
 #include "titan/ShockwaveManager.h"
 
-void Rock::Awake()
-{
-    FallingObject::Awake();
-    ApplyShadowScale();
-}
-
 void Rock::OnLanded(Vector3 _Ground)
 {
     SpawnHitEffect(_Ground);

@@ -5,7 +5,6 @@
 class Rock : public FallingObject
 {
 protected:
-    void Awake() override;
     float LandingHeight() const override { return 0.0f; }
     void OnLanded(Vector3 _Ground) override;
 };

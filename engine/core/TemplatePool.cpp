@@ -17,6 +17,7 @@ GameObject* TemplatePool::Take(World& _World, const Template& _Template, Vector3
         copy->transform().SetParent(_Parent, false);
     copy->transform().SetPosition(_Position);
     copy->transform().SetRotation(_Rotation);
+    _World.ForgetStarts(*copy);
     copy->SetActive(true);
     return copy;
 }
@@ -38,6 +39,7 @@ GameObject* TemplatePool::Take(World& _World, const Template& _Template, Transfo
         copy->transform().SetLocalRotation(shelf.localRotation);
         copy->transform().SetLocalScale(shelf.localScale);
     }
+    _World.ForgetStarts(*copy);
     copy->SetActive(true);
     return copy;
 }

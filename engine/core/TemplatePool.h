@@ -2,7 +2,7 @@
 // Copies of templates kept for reuse. Effects, markers and coins come and go many times a match, and
 // building a copy anew costs dozens of heap allocations. A copy handed back is switched off and waits,
 // in its place in the world, for the next Take of its template; switched on again, its components start
-// over in OnEnable.
+// over as a new copy would: OnEnable at once, Start at the next frame.
 #include "engine/core/Quaternion.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"

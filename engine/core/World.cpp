@@ -449,6 +449,14 @@ void World::DestroyObjectNow(GameObject& _Object)
     --m_DestroyDepth;
 }
 
+void World::ForgetStarts(GameObject& _Root)
+{
+    for (const auto& c : _Root.m_Components)
+        c->m_Started = false;
+    for (Transform* child : _Root.transform().children())
+        ForgetStarts(child->gameObject());
+}
+
 void World::Recycle(GameObject& _Copy)
 {
     if (_Copy.IsAlive() && !m_Pool.Give(_Copy))

@@ -134,8 +134,12 @@ public:
 private:
     friend class GameObject;
     friend class Behaviour;
+    friend class TemplatePool;
 
     void Register(Component& _Component);
+    // A copy taken again from its pool lives like a new one: Start again at the next frame, and no
+    // update before it.
+    void ForgetStarts(GameObject& _Root);
     void Activate(GameObject& _Object);
     void OnHierarchyActivated(GameObject& _Object);
     void OnHierarchyDeactivated(GameObject& _Object);

@@ -13,6 +13,7 @@ class Life : public Behaviour
 {
 public:
     int enables = 0;
+    int starts = 0;
     int framesThisLife = 0;
 
 protected:
@@ -21,6 +22,7 @@ protected:
         ++enables;
         framesThisLife = 0;
     }
+    void Start() override { ++starts; }
     void Update() override { ++framesThisLife; }
 };
 
@@ -67,6 +69,9 @@ TEST_F(TemplatePoolTest, ARecycledCopyIsTakenAgainAtItsNewPoseAndStartsANewLife)
     EXPECT_TRUE(second->activeSelf());
     EXPECT_EQ(life.enables, 2);
     EXPECT_EQ(life.framesThisLife, 0);
+    driver.Step();
+    EXPECT_EQ(life.starts, 2) << "a copy taken again starts again, as a new one would";
+    EXPECT_EQ(life.framesThisLife, 1);
     EXPECT_LT((second->transform().position() - Vector3{5.0f, 0.0f, 7.0f}).magnitude(), 1e-5f);
     // The child keeps its place under the root, turned with it.
     const Transform& part = *second->transform().children().at(0);
