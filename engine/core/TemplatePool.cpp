@@ -134,6 +134,7 @@ GameObject* TemplatePool::Build(World& _World, const Template& _Template, Transf
     Shelf& shelf = m_Shelves[static_cast<size_t>(_Shelf)];
     std::erase_if(shelf.made, [](const Ref<GameObject>& _Copy) { return !_Copy; });
     shelf.made.push_back(copy);
+    shelf.waiting.reserve(shelf.made.size()); // room for every copy to wait: giving back never grows it
     if (!_Position && !shelf.hasLocalPose)
     {
         shelf.hasLocalPose = true;

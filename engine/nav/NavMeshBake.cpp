@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/nav/DetourMemory.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBackend.h"
 
@@ -371,6 +372,7 @@ int TileBitsFor(int _Tiles)
 
 std::unique_ptr<BakedNavMesh> BakeNavMesh(const NavMeshBuildInput& _Input)
 {
+    DetourMemory::Install();
     const NavMeshBuildSettings& settings = _Input.settings;
     if (!CheckSettings(settings))
         return nullptr;

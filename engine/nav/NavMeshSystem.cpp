@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshBackend.h"
+#include "engine/nav/DetourMemory.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/overlay/Gizmos.h"
 
@@ -384,7 +385,11 @@ struct NavMeshSystem::Impl
 
 NavMeshSystem* NavMeshSystem::Find(const World& _World) { return _World.GetSystem<NavMeshSystem>(); }
 
-NavMeshSystem::NavMeshSystem() : m_Impl(std::make_unique<Impl>()) {}
+NavMeshSystem::NavMeshSystem()
+{
+    DetourMemory::Install();
+    m_Impl = std::make_unique<Impl>();
+}
 NavMeshSystem::~NavMeshSystem() = default;
 
 bool NavMeshSystem::Bake(const NavMeshBuildInput& _Input)
