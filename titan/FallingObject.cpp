@@ -40,7 +40,7 @@ void FallingObject::ApplyShadowScale()
 
 void FallingObject::SpawnHitEffect(Vector3 _Ground)
 {
-    SpawnTitanEffect(m_HitEffect, _Ground, *this, "FallingObject", "m_HitEffect");
+    SpawnTitanCopy(m_HitEffect, _Ground, *this, "FallingObject", "m_HitEffect");
 }
 
 void FallingObject::Update()

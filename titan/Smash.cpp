@@ -33,6 +33,27 @@ Vector3 PositionOr(const Ref<Transform>& _Transform, Vector3 _Fallback)
 void Smash::Awake()
 {
     CrashObject::Awake();
+    m_StartHandTargetOffset = m_HandTargetOffset;
+    BeginBlow();
+}
+
+void Smash::OnEnable()
+{
+    // A copy taken again from its pool after its blow ended strikes anew at the point it is taken to.
+    if (!m_Ended)
+        return;
+    m_Ended = false;
+    m_SmashSpawned = false;
+    m_Raised = false;
+    m_Crashed = false;
+    m_Stage = 0;
+    m_HandTargetOffset = m_StartHandTargetOffset;
+    BeginLife();
+    BeginBlow();
+}
+
+void Smash::BeginBlow()
+{
     m_VerticalOffset = c_StartHeight;
     transform().SetPosition({m_CrashPoint.x, m_VerticalOffset, m_CrashPoint.z});
     if (m_GameManager)
@@ -125,8 +146,8 @@ void Smash::SetActivePoleX(float _X)
 void Smash::SpawnWarning()
 {
     m_SmashSpawned = true;
-    m_WarningGOInstance = SpawnTitanEffect(m_WarningGOPrefab, {m_CrashPoint.x, c_WarningHeight, m_CrashPoint.z}, *this,
-                                           "Smash", "m_WarningGOPrefab");
+    m_WarningGOInstance = SpawnTitanCopy(m_WarningGOPrefab, {m_CrashPoint.x, c_WarningHeight, m_CrashPoint.z}, *this,
+                                         "Smash", "m_WarningGOPrefab");
     onWarningShown.Raise(m_CrashPoint);
 }
 
@@ -212,7 +233,8 @@ Sequence Smash::SmashCurveCoroutine()
     m_CallBack = nullptr;
     if (callBack)
         callBack();
-    Destroy(gameObject());
+    m_Ended = true;
+    Recycle(gameObject()); // destroyed unless it came from a pool
 }
 
 void Smash::Update()
@@ -226,7 +248,7 @@ void Smash::Land()
 {
     const Vector3 position = transform().position();
     const Vector3 ground{position.x, 0.0f, position.z};
-    SpawnTitanEffect(m_HitEffect, ground, *this, "Smash", "m_HitEffect");
+    SpawnTitanCopy(m_HitEffect, ground, *this, "Smash", "m_HitEffect");
     onLanded.Raise(ground);
     if (ShockwaveManager* waves = ShockwaveManager::Instance())
         waves->CreateWave(ground, false);

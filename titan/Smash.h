@@ -59,6 +59,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     // Hand guidance, after every frame step.
@@ -71,8 +72,12 @@ private:
     void SetActivePoleX(float _X);
     void Land();
     void RemoveWarning();
+    // Up at the start height over the crash point, filed with the match manager.
+    void BeginBlow();
 
     Ref<GameObject> m_WarningGOInstance;
+    bool m_Ended = false;                // the blow is over; a copy taken again begins a new one
+    float m_StartHandTargetOffset = 0.0f; // the editor's m_HandTargetOffset, which the blow changes
     bool m_SmashSpawned = false;
     bool m_Raised = false;
     bool m_Crashed = false;

@@ -11,10 +11,24 @@ void Swipe::Awake()
 {
     // Without a marker manager (tools, tests) the sweep simply shows no warning.
     m_ScreenMarkersManager = ScreenMarkersManager::Instance();
+    m_GameManager = IGameManager::Instance();
+    BeginSweep();
+}
+
+void Swipe::OnEnable()
+{
+    // A copy taken again from its pool after its sweep ended sweeps anew.
+    if (!m_Ended)
+        return;
+    m_Ended = false;
+    BeginSweep();
+}
+
+void Swipe::BeginSweep()
+{
     if (m_ScreenMarkersManager)
         m_ScreenMarkersManager->CreateSwipeTarget();
     m_SwipeTarget = true;
-    m_GameManager = IGameManager::Instance();
     if (m_GameManager)
     {
         m_GameManager->RegisterSwipe(this);
@@ -60,7 +74,8 @@ Sequence Swipe::SwipeCoroutine()
     m_CallBack = nullptr;
     if (callBack)
         callBack();
-    Destroy(gameObject());
+    m_Ended = true;
+    Recycle(gameObject()); // destroyed unless it came from a pool
 }
 
 void Swipe::OnDestroy()

@@ -49,13 +49,17 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     Sequence SwipeCoroutine();
+    // Its warning marker and its registration with the match manager.
+    void BeginSweep();
 
+    bool m_Ended = false;
     bool m_SwipeTarget = false;
     bool m_Registered = false;
     Ref<CustomPackages::ScreenMarkersManager> m_ScreenMarkersManager;

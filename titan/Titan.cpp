@@ -222,7 +222,7 @@ void Titan::Swipe(float /*_AttackRate*/, Arm _Arm)
         AbortPattern();
         return;
     }
-    GameObject* go = SpawnTitanTemplate(m_SwipePrefab, &hand->transform(), *this, "Titan", "m_SwipePrefab");
+    GameObject* go = SpawnTitanCopy(m_SwipePrefab, &hand->transform(), *this, "Titan", "m_SwipePrefab");
     ::Swipe* swipe = go ? go->GetComponent<::Swipe>() : nullptr;
     if (!swipe)
     {
@@ -255,8 +255,7 @@ void Titan::Smash(float _AttackRate)
         foreArm->SetTag(c_DeathTag);
 
     const Vector3 point = GetGridPosition(arm);
-    GameObject* go =
-        SpawnTitanTemplate(m_SmashPrefab, point, Quaternion::identity(), nullptr, *this, "Titan", "m_SmashPrefab");
+    GameObject* go = SpawnTitanCopy(m_SmashPrefab, point, *this, "Titan", "m_SmashPrefab");
     ::Smash* smash = go ? go->GetComponent<::Smash>() : nullptr;
     if (!smash)
     {

@@ -15,22 +15,15 @@ bool CheckTemplate(const Template& _Template, const Component& _Owner, const cha
 }
 } // namespace
 
-GameObject* SpawnTitanTemplate(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
-                               Transform* _Parent, const Component& _Owner, const char* _Class, const char* _Field)
-{
-    return CheckTemplate(_Template, _Owner, _Class, _Field) ? Instantiate(_Template, _Position, _Rotation, _Parent)
-                                                            : nullptr;
-}
-
-GameObject* SpawnTitanEffect(const Template& _Template, Vector3 _Position, const Component& _Owner,
-                             const char* _Class, const char* _Field)
+GameObject* SpawnTitanCopy(const Template& _Template, Vector3 _Position, const Component& _Owner, const char* _Class,
+                           const char* _Field)
 {
     return CheckTemplate(_Template, _Owner, _Class, _Field) ? Spawn(_Template, _Position, Quaternion::identity())
                                                             : nullptr;
 }
 
-GameObject* SpawnTitanTemplate(const Template& _Template, Transform* _Parent, const Component& _Owner,
-                               const char* _Class, const char* _Field)
+GameObject* SpawnTitanCopy(const Template& _Template, Transform* _Parent, const Component& _Owner, const char* _Class,
+                           const char* _Field)
 {
-    return CheckTemplate(_Template, _Owner, _Class, _Field) ? Instantiate(_Template, _Parent) : nullptr;
+    return CheckTemplate(_Template, _Owner, _Class, _Field) ? Spawn(_Template, _Parent) : nullptr;
 }

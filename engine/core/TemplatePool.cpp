@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+namespace
+{
+void RecordParts(const Transform& _Node, std::vector<TemplatePool::LocalPose>& _Out);
+} // namespace
+
 GameObject* TemplatePool::Take(World& _World, const Template& _Template, Vector3 _Position,
                                const Quaternion& _Rotation, Transform* _Parent)
 {
@@ -13,11 +18,9 @@ GameObject* TemplatePool::Take(World& _World, const Template& _Template, Vector3
     GameObject* copy = TakeWaiting(shelf);
     if (!copy)
         return Build(_World, _Template, _Parent, static_cast<int>(&shelf - m_Shelves.data()), &_Position, &_Rotation);
-    if (copy->transform().parent() != _Parent)
-        copy->transform().SetParent(_Parent, false);
+    Reuse(_World, shelf, *copy, _Parent);
     copy->transform().SetPosition(_Position);
     copy->transform().SetRotation(_Rotation);
-    _World.ForgetStarts(*copy);
     copy->SetActive(true);
     return copy;
 }
@@ -30,16 +33,13 @@ GameObject* TemplatePool::Take(World& _World, const Template& _Template, Transfo
     GameObject* copy = TakeWaiting(shelf);
     if (!copy)
         return Build(_World, _Template, _Parent, static_cast<int>(&shelf - m_Shelves.data()), nullptr, nullptr);
-    if (copy->transform().parent() != _Parent)
-        copy->transform().SetParent(_Parent, false);
-    // Back where the template puts a new copy.
-    if (shelf.hasLocalPose)
+    Reuse(_World, shelf, *copy, _Parent);
+    if (shelf.hasRootPose)
     {
-        copy->transform().SetLocalPosition(shelf.localPosition);
-        copy->transform().SetLocalRotation(shelf.localRotation);
-        copy->transform().SetLocalScale(shelf.localScale);
+        copy->transform().SetLocalPosition(shelf.root.position);
+        copy->transform().SetLocalRotation(shelf.root.rotation);
+        copy->transform().SetLocalScale(shelf.root.scale);
     }
-    _World.ForgetStarts(*copy);
     copy->SetActive(true);
     return copy;
 }
@@ -56,9 +56,14 @@ void TemplatePool::Prepare(World& _World, const Template& _Template, int _Count,
             return;
 }
 
+bool TemplatePool::Holds(const GameObject& _Object) const
+{
+    return _Object.m_PoolShelf >= 0 && static_cast<size_t>(_Object.m_PoolShelf) < m_Shelves.size();
+}
+
 bool TemplatePool::Give(GameObject& _Copy)
 {
-    if (_Copy.m_PoolShelf < 0 || static_cast<size_t>(_Copy.m_PoolShelf) >= m_Shelves.size())
+    if (!Holds(_Copy))
         return false;
     if (_Copy.m_PoolWaiting)
         return true;
@@ -103,7 +108,7 @@ TemplatePool::Shelf& TemplatePool::ShelfOf(const Template& _Template)
     for (Shelf& shelf : m_Shelves)
         if (shelf.kind == _Template)
             return shelf;
-    m_Shelves.push_back({_Template, {}, {}, Vector3::zero(), Quaternion::identity(), Vector3::one(), false});
+    m_Shelves.push_back({_Template, {}, {}, {Vector3::zero(), Quaternion::identity(), Vector3::one()}, false, {}});
     return m_Shelves.back();
 }
 
@@ -135,12 +140,51 @@ GameObject* TemplatePool::Build(World& _World, const Template& _Template, Transf
     std::erase_if(shelf.made, [](const Ref<GameObject>& _Copy) { return !_Copy; });
     shelf.made.push_back(copy);
     shelf.waiting.reserve(shelf.made.size()); // room for every copy to wait: giving back never grows it
-    if (!_Position && !shelf.hasLocalPose)
+    if (shelf.made.size() == 1)
+        RecordParts(copy->transform(), shelf.parts);
+    if (!_Position && !shelf.hasRootPose)
     {
-        shelf.hasLocalPose = true;
-        shelf.localPosition = copy->transform().localPosition();
-        shelf.localRotation = copy->transform().localRotation();
-        shelf.localScale = copy->transform().localScale();
+        shelf.hasRootPose = true;
+        shelf.root = {copy->transform().localPosition(), copy->transform().localRotation(),
+                      copy->transform().localScale()};
     }
     return copy;
+}
+
+namespace
+{
+void RecordParts(const Transform& _Node, std::vector<TemplatePool::LocalPose>& _Out)
+{
+    for (const Transform* child : _Node.children())
+    {
+        _Out.push_back({child->localPosition(), child->localRotation(), child->localScale()});
+        RecordParts(*child, _Out);
+    }
+}
+
+// Answers false once the hierarchy no longer matches the record (a part added or removed in play).
+bool RestoreParts(Transform& _Node, const std::vector<TemplatePool::LocalPose>& _Parts, size_t& _Next)
+{
+    for (Transform* child : _Node.children())
+    {
+        if (_Next >= _Parts.size())
+            return false;
+        const TemplatePool::LocalPose& pose = _Parts[_Next++];
+        child->SetLocalPosition(pose.position);
+        child->SetLocalRotation(pose.rotation);
+        child->SetLocalScale(pose.scale);
+        if (!RestoreParts(*child, _Parts, _Next))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void TemplatePool::Reuse(World& _World, const Shelf& _Shelf, GameObject& _Copy, Transform* _Parent)
+{
+    if (_Copy.transform().parent() != _Parent)
+        _Copy.transform().SetParent(_Parent, false);
+    size_t next = 0;
+    RestoreParts(_Copy.transform(), _Shelf.parts, next);
+    _World.ForgetStarts(_Copy);
 }

@@ -16,6 +16,14 @@ class World;
 class TemplatePool
 {
 public:
+    // A transform's pose under its parent.
+    struct LocalPose
+    {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+
     // A waiting copy switched on at the pose, under _Parent; a new copy when none waits.
     GameObject* Take(World& _World, const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
                      Transform* _Parent);
@@ -25,6 +33,8 @@ public:
     void Prepare(World& _World, const Template& _Template, int _Count, Transform* _Parent = nullptr);
     // Switches a copy from Take off and keeps it; answers false for any other object, which it leaves alone.
     bool Give(GameObject& _Copy);
+    // Whether _Object is a copy from Take (in play or waiting).
+    bool Holds(const GameObject& _Object) const;
     int waiting(const Template& _Template) const;
     // Copies taken and not given back, still alive: what a cap on live effects counts.
     int inPlay(const Template& _Template) const;
@@ -37,17 +47,20 @@ private:
         Template kind;
         std::vector<Ref<GameObject>> waiting;
         std::vector<Ref<GameObject>> made; // every copy built, the destroyed ones dropped at the next build
-        // The local pose a new copy has under its parent, given back to a copy taken without a pose.
-        Vector3 localPosition;
-        Quaternion localRotation;
-        Vector3 localScale;
-        bool hasLocalPose = false;
+        // How the template lays a new copy out: the root under its parent (known once a copy is built
+        // without a pose) and every part below it, depth first. A copy taken again gets it back, so its
+        // parts start where a new copy's would (an obstacle child is not left where the last life put it).
+        LocalPose root;
+        bool hasRootPose = false;
+        std::vector<LocalPose> parts;
     };
     Shelf& ShelfOf(const Template& _Template);
     const Shelf* Find(const Template& _Template) const;
     GameObject* TakeWaiting(Shelf& _Shelf);
     GameObject* Build(World& _World, const Template& _Template, Transform* _Parent, int _Shelf,
                       const Vector3* _Position, const Quaternion* _Rotation);
+    // Under _Parent, laid out as the template builds it, ready for a pose and then switched on.
+    static void Reuse(World& _World, const Shelf& _Shelf, GameObject& _Copy, Transform* _Parent);
 
     std::vector<Shelf> m_Shelves;
 };

@@ -459,13 +459,19 @@ void World::ForgetStarts(GameObject& _Root)
 
 void World::Recycle(GameObject& _Copy)
 {
-    if (_Copy.IsAlive() && !m_Pool.Give(_Copy))
+    if (!_Copy.IsAlive())
+        return;
+    // At the end of the frame, as a destroyed object goes: until then it plays on as it would have.
+    if (m_Pool.Holds(_Copy))
+        m_PendingRecycle.push_back(&_Copy);
+    else
         Destroy(&_Copy);
 }
 
 void World::DestroyAll()
 {
     m_Pool.Clear();
+    m_PendingRecycle.clear();
     const std::vector<GameObject*> roots = m_Roots;
     for (GameObject* root : roots)
         if (root->IsAlive())
@@ -551,6 +557,10 @@ void World::RunStarts()
 
 void World::RunDeferredDestruction()
 {
+    for (const Ref<GameObject>& copy : m_PendingRecycle)
+        if (GameObject* object = copy.get())
+            m_Pool.Give(*object);
+    m_PendingRecycle.clear();
     if (m_PendingDestroy.empty())
         return;
     const double now = Time::timeAsDouble() + 1e-7;
@@ -695,6 +705,7 @@ void World::ReserveFrameLists()
     // play does not grow these lists.
     const size_t objects = m_Objects.size(), components = m_Components.size();
     m_PendingDestroy.reserve(objects);
+    m_PendingRecycle.reserve(objects);
     m_DueDestroy.reserve(objects);
     m_DestroyHierarchy.reserve(objects);
     m_DestroyStack.reserve(objects);

@@ -44,9 +44,10 @@ public:
     GameObject* Instantiate(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
                             Transform* _Parent = nullptr);
     GameObject* Instantiate(const Template& _Template, Transform* _Parent = nullptr);
-    // Copies that come and go in play (effects, markers, coins): Spawn takes a copy given back with Recycle
-    // when one waits, and builds one otherwise; its components start over in OnEnable. Recycle destroys an
-    // object that Spawn did not make. PrepareCopies builds ahead, so that play builds none.
+    // Copies that come and go in play (effects, markers, coins, blows): Spawn takes a copy given back with
+    // Recycle when one waits, and builds one otherwise; it starts over as a new copy would. Recycle gives a
+    // copy back at the end of the frame, and destroys an object that Spawn did not make (at the same
+    // point). PrepareCopies builds ahead, so that play builds none.
     GameObject* Spawn(const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
                       Transform* _Parent = nullptr)
     {
@@ -185,6 +186,7 @@ private:
     std::vector<Component*> m_StartQueue;
     std::vector<Component*> m_AwakeQueue;
     std::vector<PendingDestroy> m_PendingDestroy;
+    std::vector<Ref<GameObject>> m_PendingRecycle; // given back to the pool at the end of the frame
     // Reused from frame to frame, so that starting and destroying things allocates nothing once warm.
     std::vector<PendingDestroy> m_DueDestroy;
     std::vector<Component*> m_Starting;

@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "titan/SmashCloseUp.h"
+#include "tests/support/GoneFromPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ protected:
         for (int i = 0; smash && i < static_cast<int>(_MaxSeconds / c_Step); ++i)
         {
             Step();
-            if (!smash)
+            if (GoneFromPlay(smash))
                 break;
             const auto& crash = match->crashObjects();
             frames.push_back({Now(), smash->transform().position(), smash->stage(), CountNamed("SmashHit"),
@@ -161,11 +162,11 @@ TEST_F(SmashTest, TitanIsCalledBackOnlyAfterTheReturn)
     Ref<Smash> smash(First<Smash>());
     EXPECT_FALSE(match->OnlySmash());
     bool landed = false;
-    while (smash)
+    while (!GoneFromPlay(smash))
     {
         Step();
         landed = landed || CountNamed("SmashHit") > 0;
-        if (smash)
+        if (!GoneFromPlay(smash))
         {
             EXPECT_FALSE(match->OnlySmash()) << "registered until its end";
             if (smash->stage() != 0)
@@ -174,7 +175,7 @@ TEST_F(SmashTest, TitanIsCalledBackOnlyAfterTheReturn)
             }
         }
         // The callback opens the hands: until then they stay closed.
-        if (smash && landed && smash->stage() != 0)
+        if (!GoneFromPlay(smash) && landed && smash->stage() != 0)
         {
             EXPECT_FLOAT_EQ(titan->m_HandsBlendShape->GetBlendShapeWeight(1), 100.0f) << "not called back at the landing";
         }
@@ -217,7 +218,7 @@ TEST_F(SmashTest, MissingAttractionsAreLoggedAndTheBlowStillEnds)
     LogCapture log;
     GameObject* go = Instantiate(SmashTemplate(), {5.0f, 0.0f, 5.0f}, Quaternion::identity());
     Ref<Smash> smash(go->GetComponent<Smash>());
-    ASSERT_TRUE(driver.RunUntil([&] { return !smash; }, 10.0f));
+    ASSERT_TRUE(driver.RunUntil([&] { return GoneFromPlay(smash); }, 10.0f));
     bool named = false;
     for (const LogEntry& e : log.Entries())
         named = named || (e.level == LogLevel::Error && e.message.find("SetAttractions") != std::string::npos);
@@ -245,4 +246,42 @@ TEST_F(SmashTest, TheCloseUpShowsFromTheWarningUntilAMomentAfterTheLanding)
     EXPECT_TRUE(camera.enabled()) << "just after the landing";
     driver.StepSeconds(0.4f);
     EXPECT_FALSE(camera.enabled()) << "the hold is over";
+}
+
+// The titan's next blow takes the copy the last one gave back: it must strike as a new one would.
+TEST_F(SmashTest, ASmashTakenAgainFromItsPoolStrikesAsANewOne)
+{
+    titan->Smash(0.7f);
+    Smash* first = First<Smash>();
+    ASSERT_NE(first, nullptr);
+    RunBlow(*first, 20.0f);
+    driver.StepSeconds(0.5f);
+
+    titan->Smash(0.7f);
+    Smash* again = First<Smash>();
+    ASSERT_EQ(again, first) << "the copy is reused";
+    EXPECT_FLOAT_EQ(again->transform().position().y, 50.0f) << "lifted again on creation";
+    EXPECT_EQ(again->stage(), 0);
+    EXPECT_FALSE(again->raised());
+    EXPECT_FALSE(again->crashed());
+    EXPECT_FALSE(match->OnlySmash()) << "filed with the match again";
+    const Vector3 crash = again->crashPoint();
+    const std::vector<Frame> frames = RunBlow(*again, 20.0f);
+    ASSERT_FALSE(frames.empty());
+    int stages = 0, mostWarnings = 0, lastStage = 0;
+    bool hit = false;
+    for (const Frame& f : frames)
+    {
+        stages += f.stage != lastStage ? 1 : 0;
+        lastStage = f.stage;
+        mostWarnings = std::max(mostWarnings, f.warnings);
+        hit = hit || f.hits > 0;
+        EXPECT_LT(Vector2::Distance({f.obstacle.x, f.obstacle.z}, {crash.x, crash.z}), 1e-3f)
+            << "the obstacle stands on the new crash point";
+    }
+    EXPECT_GE(stages, 4) << "raise, strike, pull-back and return";
+    EXPECT_EQ(mostWarnings, 1);
+    EXPECT_TRUE(hit);
+    EXPECT_TRUE(match->OnlySmash()) << "unfiled at its end";
+    EXPECT_TRUE(titan->animationDone()) << "the titan is called back";
 }

@@ -1,6 +1,7 @@
 #include "tests/titan/TitanFixture.h"
 #include "engine/render/Camera.h"
 #include "titan/SweepCloseUp.h"
+#include "tests/support/GoneFromPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST_F(SwipeTest, EndsFiveSecondsAfterItFirstBecameActive)
         EXPECT_TRUE(swipe) << "still sweeping";
         EXPECT_EQ(calls, 0);
         EXPECT_FALSE(match->OnlySwipe());
-        ASSERT_TRUE(driver.RunUntil([&] { return !swipe; }, 1.0f));
+        ASSERT_TRUE(driver.RunUntil([&] { return GoneFromPlay(swipe); }, 1.0f));
         EXPECT_NEAR(Now() - started, Swipe::c_Duration, 1.5f * c_Step);
         EXPECT_EQ(calls, 1);
         EXPECT_TRUE(match->OnlySwipe());
@@ -52,7 +53,7 @@ TEST_F(SwipeTest, ClearingTheWarningTwiceIsHarmless)
     swipe->ClearSwipeMarker(); // the user's character jumped the arm
     EXPECT_FALSE(swipe->swipeTarget());
     EXPECT_FALSE(match->OnlySwipe()) << "the sweep itself goes on";
-    ASSERT_TRUE(driver.RunUntil([&] { return !swipe; }, 6.0f));
+    ASSERT_TRUE(driver.RunUntil([&] { return GoneFromPlay(swipe); }, 6.0f));
     EXPECT_EQ(calls, 1);
 }
 
@@ -107,7 +108,7 @@ TEST_F(SwipeTest, TheCloseUpHangsOverTheHandForAsLongAsTheSweepLasts)
     EXPECT_GT(Vector3::Dot(camera.transform().forward(), (middle - camera.transform().position()).normalized()),
               0.9999f);
 
-    ASSERT_TRUE(driver.RunUntil([&] { return !swipe; }, Swipe::c_Duration + 1.0f));
+    ASSERT_TRUE(driver.RunUntil([&] { return GoneFromPlay(swipe); }, Swipe::c_Duration + 1.0f));
     Step();
     EXPECT_FALSE(camera.enabled()) << "the sweep is over";
 }

@@ -57,10 +57,12 @@ TEST_F(TemplatePoolTest, ARecycledCopyIsTakenAgainAtItsNewPoseAndStartsANewLife)
     EXPECT_EQ(life.framesThisLife, 3);
 
     world().Recycle(*first);
+    EXPECT_TRUE(first->activeSelf()) << "given back at the end of the frame, as a destroyed object goes";
+    driver.Step();
     EXPECT_TRUE(first->IsAlive());
     EXPECT_FALSE(first->activeSelf()) << "a waiting copy is switched off";
     driver.Step(2);
-    EXPECT_EQ(life.framesThisLife, 3) << "a waiting copy is not updated";
+    EXPECT_EQ(life.framesThisLife, 4) << "a waiting copy is not updated";
 
     const int madeBefore = Object::CreatedSoFar();
     GameObject* second = world().Spawn(EffectTemplate(), {5.0f, 0.0f, 7.0f}, Quaternion::Euler(0.0f, 90.0f, 0.0f));
@@ -87,7 +89,9 @@ TEST_F(TemplatePoolTest, ACopyTakenUnderAParentWithoutAPoseGetsTheTemplatesLocal
     // Its life moved and shrank it.
     copy->transform().SetLocalPosition({3.0f, 4.0f, 0.0f});
     copy->transform().SetLocalScale(Vector3::one());
+    copy->transform().children().at(0)->SetLocalPosition({5.0f, 5.0f, 5.0f});
     world().Recycle(*copy);
+    driver.Step();
 
     GameObject& other = world().CreateGameObject("Other");
     GameObject* again = world().Spawn(EffectTemplate(), &other.transform());
@@ -95,6 +99,8 @@ TEST_F(TemplatePoolTest, ACopyTakenUnderAParentWithoutAPoseGetsTheTemplatesLocal
     EXPECT_EQ(again->transform().parent(), &other.transform());
     EXPECT_EQ(again->transform().localPosition(), Vector3::zero());
     EXPECT_EQ(again->transform().localScale(), (Vector3{2.0f, 2.0f, 2.0f}));
+    EXPECT_EQ(again->transform().children().at(0)->localPosition(), (Vector3{0.0f, 1.0f, 0.0f}))
+        << "its parts are laid out as the template builds them";
 }
 
 TEST_F(TemplatePoolTest, PreparedCopiesWaitSwitchedOffAndPlayTakesThemWithoutAllocating)
@@ -136,6 +142,7 @@ TEST_F(TemplatePoolTest, RecyclingTwiceKeepsOneCopyAndOtherObjectsAreDestroyed)
     GameObject* copy = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
     world().Recycle(*copy);
     world().Recycle(*copy);
+    driver.Step();
     EXPECT_EQ(world().pool().waiting(EffectTemplate()), 1);
     GameObject* a = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
     GameObject* b = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
@@ -153,6 +160,7 @@ TEST_F(TemplatePoolTest, CopiesDestroyedWhileWaitingAreDroppedAndASceneLoadForge
     GameObject& holder = world().CreateGameObject("Holder");
     GameObject* copy = world().Spawn(EffectTemplate(), &holder.transform());
     world().Recycle(*copy);
+    driver.Step();
     DestroyImmediate(holder); // the waiting copy dies with its parent
     EXPECT_EQ(world().pool().waiting(EffectTemplate()), 0);
     GameObject* fresh = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
@@ -160,6 +168,7 @@ TEST_F(TemplatePoolTest, CopiesDestroyedWhileWaitingAreDroppedAndASceneLoadForge
     EXPECT_TRUE(fresh->activeSelf());
 
     world().Recycle(*fresh);
+    driver.Step();
     world().DestroyAll();
     EXPECT_EQ(world().pool().waiting(EffectTemplate()), 0);
     GameObject* afterLoad = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
