@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace
 {
@@ -26,6 +27,29 @@ GLuint MakeTexture(int _Width, int _Height, GLenum _InternalFormat, GLenum _Form
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
+}
+
+// Blended with weights that sum to 1, normals of lengths at least L whose pairs never part by a right angle
+// keep at least L / sqrt(3) (the weights' squares sum to a third or more, and no cross term is negative).
+float NormalReach(const std::vector<GLMeshVertex>& _Vertices, const std::vector<int>& _Triangles)
+{
+    const auto normal = [&](int _I) {
+        const float* n = _Vertices[static_cast<size_t>(_I)].normal;
+        return Vector3{n[0], n[1], n[2]};
+    };
+    float reach = std::numeric_limits<float>::max();
+    for (size_t t = 0; t + 2 < _Triangles.size(); t += 3)
+    {
+        const int i0 = _Triangles[t], i1 = _Triangles[t + 1], i2 = _Triangles[t + 2];
+        const int count = static_cast<int>(_Vertices.size());
+        if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= count || i1 >= count || i2 >= count)
+            return 0.0f;
+        const Vector3 a = normal(i0), b = normal(i1), c = normal(i2);
+        if (Vector3::Dot(a, b) <= 0.0f || Vector3::Dot(b, c) <= 0.0f || Vector3::Dot(a, c) <= 0.0f)
+            return 0.0f;
+        reach = std::min(reach, std::min({a.magnitude(), b.magnitude(), c.magnitude()}) / std::sqrt(3.0f));
+    }
+    return reach == std::numeric_limits<float>::max() ? 0.0f : reach;
 }
 
 // Vertex attributes 4..11 read the instance buffer; the renderer points them at each batch's slice.
@@ -254,6 +278,7 @@ GLMeshGpu& GLResources::PrepareMesh(const Mesh& _Mesh, RenderStats& _Stats)
     else
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indexData);
     gpu->indexBytes = indexBytes;
+    gpu->normalReach = NormalReach(m_VertexScratch, triangles);
     return *gpu;
 }
 

@@ -58,6 +58,9 @@ public:
     Vector3 localMin;
     Vector3 localMax;
     bool hasUvs = false;
+    // The shortest the uploaded normals can get when a triangle blends them (a lower bound, 0 when a
+    // triangle's normals part by a right angle or more): whether a drawn pixel could find no normal.
+    float normalReach = 0.0f;
 
 private:
     ContextToken m_Token;

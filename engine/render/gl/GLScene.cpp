@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace MeshFeatures = ShaderSources::MeshFeatures;
+
 namespace
 {
 constexpr uint32_t c_ParticleBit = 0x80000000u;
@@ -138,30 +140,19 @@ GLScene::~GLScene()
 
 bool GLScene::Init()
 {
-    const std::string toon = ShaderSources::ToonFragment(), unlit = ShaderSources::UnlitFragment();
-    const std::string transparent = ShaderSources::TransparentFragment(), sky = ShaderSources::SkyMeshFragment();
-    const std::string shadow = ShaderSources::ShadowFragment(), normals = ShaderSources::NormalsFragment();
-    const std::string ring = ShaderSources::RingFragment();
-    const char* fragments[] = {toon.c_str(), unlit.c_str(), transparent.c_str(), transparent.c_str(),
-                               sky.c_str(),  shadow.c_str(), normals.c_str(),     ring.c_str()};
+    // Every mesh shader with all its features now (the programs any draw can fall back on); the leaner
+    // variants are built when a draw first asks for them.
     bool ok = true;
     for (int i = 0; i < static_cast<int>(ShaderKind::Count); ++i)
-        ok &= m_Programs[i].Build(c_ShaderNames[i], ShaderSources::MeshVertex, fragments[i]);
+        ok &= BuildMeshProgram(static_cast<ShaderKind>(i), MeshFeatures::All);
     ok &= m_Particle.Build("Particle quads", ShaderSources::ParticleVertex, ShaderSources::ParticleFragment);
     ok &= m_Sky.Build("Sky", ShaderSources::FullscreenVertex(true).c_str(), ShaderSources::SkyFragment);
     ok &= m_Outline.Build("Outline", ShaderSources::FullscreenVertex(false).c_str(), ShaderSources::OutlineFragment);
     ok &= m_BlobShadow.Build("Blob shadow", ShaderSources::BlobShadowVertex, ShaderSources::BlobShadowFragment);
     if (!ok)
         return false;
-    // Texture units: 0 the material's texture, 1 the scene's depth, 2 its normals.
-    for (GLProgram* p : {&m_Programs[0], &m_Programs[1], &m_Programs[2], &m_Programs[3], &m_Programs[4],
-                         &m_Programs[5], &m_Programs[6], &m_Programs[7], &m_Particle, &m_Sky, &m_Outline, &m_BlobShadow})
-    {
-        p->Use();
-        p->Set(Uniform::MainTex, 0);
-        p->Set(Uniform::DepthTex, 1);
-        p->Set(Uniform::NormalsTex, 2);
-    }
+    for (GLProgram* p : {&m_Particle, &m_Sky, &m_Outline, &m_BlobShadow})
+        SetTextureUnits(*p);
     glUseProgram(0);
 
     glGenVertexArrays(1, &m_EmptyVao);
@@ -217,6 +208,80 @@ bool GLScene::Init()
     }
     glBindVertexArray(0);
     return true;
+}
+
+// Texture units: 0 the material's texture, 1 the scene's depth, 2 its normals.
+void GLScene::SetTextureUnits(const GLProgram& _Program)
+{
+    _Program.Use();
+    _Program.Set(Uniform::MainTex, 0);
+    _Program.Set(Uniform::DepthTex, 1);
+    _Program.Set(Uniform::NormalsTex, 2);
+}
+
+bool GLScene::BuildMeshProgram(ShaderKind _Kind, unsigned _Features)
+{
+    std::string fragment;
+    switch (_Kind)
+    {
+    case ShaderKind::Toon: fragment = ShaderSources::ToonFragment(_Features); break;
+    case ShaderKind::Unlit: fragment = ShaderSources::UnlitFragment(_Features); break;
+    case ShaderKind::Transparent:
+    case ShaderKind::Particle: fragment = ShaderSources::TransparentFragment(_Features); break;
+    case ShaderKind::Sky: fragment = ShaderSources::SkyMeshFragment(_Features); break;
+    case ShaderKind::Shadow: fragment = ShaderSources::ShadowFragment(_Features); break;
+    case ShaderKind::Normals: fragment = ShaderSources::NormalsFragment(_Features); break;
+    case ShaderKind::Ring: fragment = ShaderSources::RingFragment(_Features); break;
+    case ShaderKind::Count: return false;
+    }
+    GLProgram& program = m_Programs[static_cast<int>(_Kind)][_Features];
+    std::string name = c_ShaderNames[static_cast<int>(_Kind)];
+    if (_Features != MeshFeatures::All)
+        name += " (features " + std::to_string(_Features) + ")";
+    if (!program.Build(name, ShaderSources::MeshVertex, fragment.c_str()))
+    {
+        m_MissingVariants[static_cast<int>(_Kind)] |= 1u << _Features;
+        return false;
+    }
+    SetTextureUnits(program);
+    return true;
+}
+
+const GLProgram& GLScene::MeshProgram(ShaderKind _Kind, unsigned _Features)
+{
+    const int kind = static_cast<int>(_Kind);
+    GLProgram& program = m_Programs[kind][_Features];
+    if (program.valid())
+        return program;
+    // One that did not build was logged when it failed; the whole shader draws the same picture.
+    if ((m_MissingVariants[kind] & (1u << _Features)) || !BuildMeshProgram(_Kind, _Features))
+        return m_Programs[kind][MeshFeatures::All];
+    return program;
+}
+
+// What the item's program must hold: the material's texture when it has one (particles always read
+// theirs, a soft disc by default), fog when it is on, and the face's normal when the blended normals
+// could shrink below what the shader takes for none (1e-3 long) under this model matrix. The
+// normal matrix stretches a unit normal to at least |det| / |M| (its Frobenius norm), so the least
+// length on screen is that times the mesh's reach.
+unsigned GLScene::FeaturesOf(const Look& _Look, const GLMeshGpu& _Mesh, const Matrix4x4& _Model) const
+{
+    unsigned features = 0;
+    if (_Look.texture || _Look.kind == ShaderKind::Particle)
+        features |= MeshFeatures::Textured;
+    if (RenderSettings::fog)
+        features |= MeshFeatures::Fog;
+    const auto a = [&](int _R, int _C) { return _Model.m[_C][_R]; };
+    const float det = a(0, 0) * (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) - a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) +
+                      a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
+    float frobenius = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            frobenius += a(r, c) * a(r, c);
+    // Twice the shader's threshold, so that rounding on the way cannot cross it.
+    if (_Mesh.normalReach * std::fabs(det) < 2e-3f * std::sqrt(frobenius))
+        features |= MeshFeatures::FaceNormals;
+    return features;
 }
 
 ShaderKind GLScene::KindOf(const Material& _Material)
@@ -380,6 +445,7 @@ void GLScene::AddRenderer(Renderer& _Renderer, RenderStats& _Stats)
         item.kind = KindOf(*material);
         item.look = LookOf(*material, item.kind);
         item.material = m_LookMaterials[item.look];
+        item.features = static_cast<uint8_t>(FeaturesOf(m_Looks[item.look], gpu, model));
         item.own = material;
         item.indexStart = sub.indexStart;
         item.indexCount = sub.indexCount;
@@ -605,6 +671,8 @@ void GLScene::DrawOpaque(const FrameCamera& _Camera, const Camera& _Source, Rend
             return a.indexStart < b.indexStart;
         if (a.mirrored != b.mirrored)
             return b.mirrored;
+        if (a.features != b.features)
+            return a.features < b.features;
         return _A < _B;
     });
     DrawItems(_Camera, m_Opaque, nullptr, _Stats);
@@ -650,7 +718,7 @@ void GLScene::DrawReplacement(const FrameCamera& _Camera, const Camera& _Source,
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    DrawItems(_Camera, m_Opaque, &m_Programs[static_cast<int>(kind)], _Stats);
+    DrawItems(_Camera, m_Opaque, &MeshProgram(kind, MeshFeatures::All), _Stats);
     glDisable(GL_BLEND);
 }
 
@@ -677,7 +745,6 @@ void GLScene::BindInstances(size_t _FirstInstance) const
     PointFloatAttribute(11, 4, sizeof(GLInstance), base + offsetof(GLInstance, color));
 }
 
-const GLProgram& GLScene::ProgramFor(ShaderKind _Kind) const { return m_Programs[static_cast<int>(_Kind)]; }
 
 void GLScene::SetCameraUniforms(const GLProgram& _Program, const FrameCamera& _Camera) const
 {
@@ -764,11 +831,11 @@ void GLScene::DrawItems(const FrameCamera& _Camera, const std::vector<uint32_t>&
         {
             const Item& b = m_Items[_Order[j]];
             if (b.mesh != a.mesh || b.look != a.look || b.indexStart != a.indexStart ||
-                b.indexCount != a.indexCount || b.mirrored != a.mirrored)
+                b.indexCount != a.indexCount || b.mirrored != a.mirrored || b.features != a.features)
                 break;
             ++j;
         }
-        const GLProgram& wanted = _Override ? *_Override : ProgramFor(a.kind);
+        const GLProgram& wanted = _Override ? *_Override : MeshProgram(a.kind, a.features);
         if (&wanted != program)
         {
             program = &wanted;
@@ -986,7 +1053,8 @@ void GLScene::DrawParticleMeshes(const FrameCamera& _Camera, const ParticleDraw&
     if (m_Upload.empty())
         return;
     UploadInstances();
-    const GLProgram& program = ProgramFor(_Draw.kind);
+    // Spun and sized each their own way: the whole shader, whatever a particle's size does to its normals.
+    const GLProgram& program = MeshProgram(_Draw.kind, MeshFeatures::All);
     program.Use();
     SetCameraUniforms(program, _Camera);
     BindMaterial(program, *_Draw.material, _Draw.kind);

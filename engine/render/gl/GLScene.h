@@ -5,6 +5,7 @@
 #include "engine/render/PoseHistory.h"
 #include "engine/render/gl/GLProgram.h"
 #include "engine/render/gl/GLResources.h"
+#include "engine/render/gl/ShaderSources.h"
 
 #include <set>
 #include <string>
@@ -77,6 +78,7 @@ private:
         int sortingOrder = 0;
         bool transparent = false;
         bool mirrored = false;
+        uint8_t features = 0; // what its program is built with (MeshFeatures)
         Vector3 boundsMin;
         Vector3 boundsMax;
         uint32_t instance = 0; // into m_Instances
@@ -148,7 +150,11 @@ private:
     void DrawParticleQuads(const FrameCamera& _Camera, size_t _First, size_t _End, RenderStats& _Stats);
     void CopyDepthTextures(Camera& _Camera, const FrameCamera& _Frame, const GLTargetSet& _Target);
 
-    const GLProgram& ProgramFor(ShaderKind _Kind) const;
+    static void SetTextureUnits(const GLProgram& _Program);
+    bool BuildMeshProgram(ShaderKind _Kind, unsigned _Features);
+    // The kind's program built with _Features (see MeshFeatures), made on first use.
+    const GLProgram& MeshProgram(ShaderKind _Kind, unsigned _Features);
+    unsigned FeaturesOf(const Look& _Look, const GLMeshGpu& _Mesh, const Matrix4x4& _Model) const;
     void SetCameraUniforms(const GLProgram& _Program, const FrameCamera& _Camera) const;
     void BindMaterial(const GLProgram& _Program, const Material& _Material, ShaderKind _Kind);
     GLuint ResolveTexture(const TextureSlot& _Slot);
@@ -156,7 +162,9 @@ private:
     void UploadInstances();
 
     GLResources& m_Resources;
-    GLProgram m_Programs[static_cast<int>(ShaderKind::Count)];
+    GLProgram m_Programs[static_cast<int>(ShaderKind::Count)][ShaderSources::MeshFeatures::Variants];
+    // Per kind, a bit for each variant that failed to build (drawn with the whole shader instead).
+    uint32_t m_MissingVariants[static_cast<int>(ShaderKind::Count)] = {};
     GLProgram m_Particle;
     GLProgram m_Sky;
     GLProgram m_Outline;

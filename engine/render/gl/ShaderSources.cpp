@@ -1,6 +1,8 @@
 #include "engine/render/gl/ShaderSources.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ShaderSources
 {
@@ -67,13 +69,25 @@ uniform vec4 u_Emission;
 uniform sampler2D u_MainTex;
 uniform vec4 u_Fog;
 uniform vec3 u_FogColor;
+// A software renderer runs both sides of a branch that its pixels might take apart, so what a draw
+// cannot need is left out when the program is built (MeshFeatures) rather than skipped as it runs.
 vec3 SurfaceNormal()
 {
     vec3 n = v_Normal;
+#ifdef FACE_NORMALS
     if (dot(n, n) < 1e-6)
         return normalize(cross(dFdy(v_WorldPos), dFdx(v_WorldPos)));
+#endif
     n = normalize(n);
     return gl_FrontFacing ? n : -n;
+}
+vec4 MainTexture()
+{
+#ifdef TEXTURED
+    return texture(u_MainTex, v_UV);
+#else
+    return vec4(1.0);
+#endif
 }
 vec4 EncodeNormal(vec3 _World, float _Outlined)
 {
@@ -81,10 +95,14 @@ vec4 EncodeNormal(vec3 _World, float _Outlined)
 }
 vec3 ApplyFog(vec3 _Color)
 {
+#ifdef FOG
     if (u_Fog.z < 0.5)
         return _Color;
     float d = length(v_WorldPos - u_CameraPos);
     return mix(_Color, u_FogColor, clamp((d - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0));
+#else
+    return _Color;
+#endif
 }
 )";
 
@@ -107,7 +125,7 @@ float ToonRamp(float _NdotL)
 }
 void main()
 {
-    vec4 albedo = v_Tint * texture(u_MainTex, v_UV) * v_Color;
+    vec4 albedo = v_Tint * MainTexture() * v_Color;
     vec3 n = SurfaceNormal();
     float band = ToonRamp(dot(n, -u_LightDir));
     vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
@@ -121,7 +139,7 @@ layout(location = 0) out vec4 o_Color;
 layout(location = 1) out vec4 o_Normal;
 void main()
 {
-    vec4 albedo = v_Tint * texture(u_MainTex, v_UV) * v_Color;
+    vec4 albedo = v_Tint * MainTexture() * v_Color;
     o_Color = vec4(ApplyFog(albedo.rgb + u_Emission.rgb), albedo.a);
     o_Normal = EncodeNormal(SurfaceNormal(), 0.5);
 }
@@ -161,7 +179,7 @@ const char* const TransparentBody = R"(
 layout(location = 0) out vec4 o_Color;
 void main()
 {
-    vec4 albedo = v_Tint * texture(u_MainTex, v_UV) * v_Color;
+    vec4 albedo = v_Tint * MainTexture() * v_Color;
     o_Color = vec4(ApplyFog(albedo.rgb + u_Emission.rgb), albedo.a);
 }
 )";
@@ -184,7 +202,7 @@ void main()
     }
     else
         r = length(v_UV * 2.0 - 1.0);
-    float a = v_Tint.a * v_Color.a * texture(u_MainTex, v_UV).a * (1.0 - smoothstep(0.55, 1.0, r));
+    float a = v_Tint.a * v_Color.a * MainTexture().a * (1.0 - smoothstep(0.55, 1.0, r));
     o_Color = vec4(v_Tint.rgb, a);
 }
 )";
@@ -204,20 +222,35 @@ void main()
     float shown = 1.0 - smoothstep(u_Angle - w, u_Angle + w, bearing);
     if (u_Angle <= 0.0)
         shown = 0.0;
-    vec4 albedo = v_Tint * texture(u_MainTex, v_UV) * v_Color;
+    vec4 albedo = v_Tint * MainTexture() * v_Color;
     if (albedo.a * shown <= 0.0)
         discard;
     o_Color = vec4(ApplyFog(albedo.rgb + u_Emission.rgb), albedo.a * shown);
 }
 )";
 
-std::string RingFragment() { return std::string(SurfaceCommon) + RingBody; }
-std::string ToonFragment() { return std::string(SurfaceCommon) + ToonBody; }
-std::string UnlitFragment() { return std::string(SurfaceCommon) + UnlitBody; }
-std::string NormalsFragment() { return std::string(SurfaceCommon) + NormalsBody; }
-std::string SkyMeshFragment() { return std::string(SurfaceCommon) + SkyMeshBody; }
-std::string TransparentFragment() { return std::string(SurfaceCommon) + TransparentBody; }
-std::string ShadowFragment() { return std::string(SurfaceCommon) + ShadowBody; }
+namespace
+{
+std::string MeshFragment(unsigned _Features, const char* _Body)
+{
+    std::string text;
+    if (_Features & MeshFeatures::Textured)
+        text += "#define TEXTURED\n";
+    if (_Features & MeshFeatures::Fog)
+        text += "#define FOG\n";
+    if (_Features & MeshFeatures::FaceNormals)
+        text += "#define FACE_NORMALS\n";
+    return text + SurfaceCommon + _Body;
+}
+} // namespace
+
+std::string RingFragment(unsigned _Features) { return MeshFragment(_Features, RingBody); }
+std::string ToonFragment(unsigned _Features) { return MeshFragment(_Features, ToonBody); }
+std::string UnlitFragment(unsigned _Features) { return MeshFragment(_Features, UnlitBody); }
+std::string NormalsFragment(unsigned _Features) { return MeshFragment(_Features, NormalsBody); }
+std::string SkyMeshFragment(unsigned _Features) { return MeshFragment(_Features, SkyMeshBody); }
+std::string TransparentFragment(unsigned _Features) { return MeshFragment(_Features, TransparentBody); }
+std::string ShadowFragment(unsigned _Features) { return MeshFragment(_Features, ShadowBody); }
 
 const char* const ParticleVertex = R"(
 layout(location = 0) in vec2 a_Corner;
@@ -453,14 +486,20 @@ void main()
 
 std::vector<ProgramSource> BuiltInPrograms()
 {
-    return {
-        {"Toon", MeshVertex, ToonFragment()},
-        {"Unlit", MeshVertex, UnlitFragment()},
-        {"Transparent", MeshVertex, TransparentFragment()},
-        {"Sky mesh", MeshVertex, SkyMeshFragment()},
-        {"Shadow", MeshVertex, ShadowFragment()},
-        {"Normals", MeshVertex, NormalsFragment()},
-        {"Ring", MeshVertex, RingFragment()},
+    std::vector<ProgramSource> programs;
+    // Each mesh shader with every feature, and with none.
+    using Fragment = std::string (*)(unsigned);
+    const std::pair<const char*, Fragment> meshes[] = {
+        {"Toon", ToonFragment},         {"Unlit", UnlitFragment},   {"Transparent", TransparentFragment},
+        {"Sky mesh", SkyMeshFragment},  {"Shadow", ShadowFragment}, {"Normals", NormalsFragment},
+        {"Ring", RingFragment},
+    };
+    for (const auto& [name, fragment] : meshes)
+    {
+        programs.push_back({name, MeshVertex, fragment(MeshFeatures::All)});
+        programs.push_back({std::string(name) + " (plain)", MeshVertex, fragment(0)});
+    }
+    std::vector<ProgramSource> others = {
         {"Particle quads", ParticleVertex, ParticleFragment},
         {"Sky", FullscreenVertex(true), SkyFragment},
         {"Outline", FullscreenVertex(false), OutlineFragment},
@@ -468,5 +507,7 @@ std::vector<ProgramSource> BuiltInPrograms()
         {"UI", UIVertex, UIFragment},
         {"Gizmo lines", LineVertex, LineFragment},
     };
+    programs.insert(programs.end(), others.begin(), others.end());
+    return programs;
 }
 } // namespace ShaderSources

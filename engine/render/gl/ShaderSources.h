@@ -28,19 +28,32 @@ struct ProgramSource
 };
 std::vector<ProgramSource> BuiltInPrograms();
 
+// What a mesh fragment shader is built with, as bits: Textured reads the material's texture (without, it
+// is white); Fog blends in the distance fog when it is on; FaceNormals takes the face's own normal where
+// the interpolated one has shrunk to nothing. Each costs every pixel on a software renderer, so a draw
+// that needs none of them uses a program without them; All is the shader whatever it is given.
+namespace MeshFeatures
+{
+constexpr unsigned Textured = 1;
+constexpr unsigned Fog = 2;
+constexpr unsigned FaceNormals = 4;
+constexpr unsigned All = Textured | Fog | FaceNormals;
+constexpr unsigned Variants = All + 1;
+} // namespace MeshFeatures
+
 // Meshes, instanced: position 0, normal 1, uv 2, colour 3, model matrix 4-7, normal matrix 8-10, the
 // material colour 11.
 extern const char* const MeshVertex;
-std::string ToonFragment();
-std::string UnlitFragment();
-std::string TransparentFragment();
-std::string ShadowFragment();
-std::string SkyMeshFragment();
+std::string ToonFragment(unsigned _Features = MeshFeatures::All);
+std::string UnlitFragment(unsigned _Features = MeshFeatures::All);
+std::string TransparentFragment(unsigned _Features = MeshFeatures::All);
+std::string ShadowFragment(unsigned _Features = MeshFeatures::All);
+std::string SkyMeshFragment(unsigned _Features = MeshFeatures::All);
 // A progress ring around a point: the part of the mesh whose bearing around u_Source (on the ground
 // plane, clockwise from +z seen from above) is below u_Angle radians, in the material's colour.
-std::string RingFragment();
+std::string RingFragment(unsigned _Features = MeshFeatures::All);
 // The replacement shader "Normals": view-space normals as colour.
-std::string NormalsFragment();
+std::string NormalsFragment(unsigned _Features = MeshFeatures::All);
 // Camera-facing particle quads, one instance a particle.
 extern const char* const ParticleVertex;
 extern const char* const ParticleFragment;

@@ -592,4 +592,46 @@ TEST_F(RenderTest, InstancesOfOneLookKeepTheirOwnColours)
     const Color box = PixelAt(*frame, Screen(m_Scene.box->transform().position()));
     EXPECT_GT(box.b, box.r + 0.25f) << box.ToHex();
 }
+// A lit, up-facing square over the floor, drawn as a material with or without a texture and a mesh with
+// or without normals: each draws with the program built for what it has, and shows the same surface.
+struct SurfaceCase
+{
+    const char* name;
+    Color albedo;
+    bool textured;    // a red texture, under a white material
+    bool zeroNormals; // every normal (0, 0, 0): the face's own lights it
+    Color expected;   // before the light's colour
+};
+
+inline void PrintTo(const SurfaceCase& _Case, std::ostream* _Out) { *_Out << _Case.name; }
+
+class SurfaceProgramTest : public RenderTest, public ::testing::WithParamInterface<SurfaceCase>
+{
+};
+
+TEST_P(SurfaceProgramTest, EachDrawShowsItsOwnTextureAndNormal)
+{
+    const SurfaceCase& c = GetParam();
+    MeshPtr square = Primitives::Plane({1.6f, 1.6f}, 1, 1);
+    if (c.zeroNormals)
+        square->SetNormals(std::vector<Vector3>(square->vertices().size(), Vector3::zero()));
+    MaterialPtr material = Material::Create("Toon", c.albedo);
+    if (c.textured)
+        material->SetMainTexture(std::make_shared<Texture2D>(2, 2, Color{1.0f, 0.0f, 0.0f, 1.0f}));
+    const Vector3 at{-1.8f, 1.0f, -1.5f};
+    m_Scene.AddMesh("Square", square, material, at);
+    const TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    const Color light = m_Scene.light->color() * m_Scene.light->intensity();
+    EXPECT_TRUE(Near(PixelAt(*frame, Screen(at)), c.expected * light, 0.08f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, SurfaceProgramTest,
+    ::testing::Values(SurfaceCase{"Plain", Color{0.2f, 0.8f, 0.3f, 1.0f}, false, false, Color{0.2f, 0.8f, 0.3f, 1.0f}},
+                      SurfaceCase{"Textured", Color::white(), true, false, Color{1.0f, 0.0f, 0.0f, 1.0f}},
+                      SurfaceCase{"WithoutNormals", Color{0.2f, 0.8f, 0.3f, 1.0f}, false, true,
+                                  Color{0.2f, 0.8f, 0.3f, 1.0f}},
+                      SurfaceCase{"TexturedWithoutNormals", Color::white(), true, true, Color{1.0f, 0.0f, 0.0f, 1.0f}}),
+    [](const auto& _Info) { return std::string(_Info.param.name); });
 } // namespace
