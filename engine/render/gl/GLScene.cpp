@@ -147,11 +147,13 @@ bool GLScene::Init()
         ok &= BuildMeshProgram(static_cast<ShaderKind>(i), MeshFeatures::All);
     ok &= m_Particle.Build("Particle quads", ShaderSources::ParticleVertex, ShaderSources::ParticleFragment);
     ok &= m_Sky.Build("Sky", ShaderSources::FullscreenVertex(true).c_str(), ShaderSources::SkyFragment);
-    ok &= m_Outline.Build("Outline", ShaderSources::FullscreenVertex(false).c_str(), ShaderSources::OutlineFragment);
-    ok &= m_BlobShadow.Build("Blob shadow", ShaderSources::BlobShadowVertex, ShaderSources::BlobShadowFragment);
+    const std::string fullscreen = ShaderSources::FullscreenVertex(false);
+    ok &= m_Outline.Build("Outline", fullscreen.c_str(), ShaderSources::OutlineFragment().c_str());
+    ok &= m_NormalsCopy.Build("Normals copy", fullscreen.c_str(), ShaderSources::NormalsCopyFragment().c_str());
+    ok &= m_BlobShadow.Build("Blob shadow", ShaderSources::BlobShadowVertex, ShaderSources::BlobShadowFragment().c_str());
     if (!ok)
         return false;
-    for (GLProgram* p : {&m_Particle, &m_Sky, &m_Outline, &m_BlobShadow})
+    for (GLProgram* p : {&m_Particle, &m_Sky, &m_Outline, &m_NormalsCopy, &m_BlobShadow})
         SetTextureUnits(*p);
     glUseProgram(0);
 
@@ -614,7 +616,7 @@ void GLScene::DrawScreenSpacePasses(const FrameCamera& _Camera, const Camera& _S
     glBindTexture(GL_TEXTURE_2D, _Target.normals);
     glActiveTexture(GL_TEXTURE0);
     DrawShadows(_Camera, _Source, _Target, _Stats);
-    DrawOutline(_Camera, _Target, _Stats);
+    DrawOutline(_Camera, _Stats);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE2);
@@ -760,6 +762,8 @@ void GLScene::SetCameraUniforms(const GLProgram& _Program, const FrameCamera& _C
     SetRgbUniform(_Program, Uniform::AmbientSky, RenderSettings::ambientLight);
     SetRgbUniform(_Program, Uniform::AmbientGround, RenderSettings::ambientLight * 0.8f);
     _Program.Set(Uniform::Ramp, c_Ramp[0], c_Ramp[1], c_Ramp[2], c_Ramp[3]);
+    _Program.Set(Uniform::NearFar, _Camera.nearPlane, _Camera.farPlane);
+    _Program.Set(Uniform::Orthographic, _Camera.orthographic ? 1 : 0);
     SetRgbUniform(_Program, Uniform::SkyTop, RenderSettings::skyTop);
     SetRgbUniform(_Program, Uniform::SkyHorizon, RenderSettings::skyHorizon);
     SetRgbUniform(_Program, Uniform::SkyBottom, RenderSettings::skyBottom);
@@ -918,6 +922,7 @@ void GLScene::DrawShadows(const FrameCamera& _Camera, const Camera& _Source, con
     m_BlobShadow.SetMatrix(Uniform::ViewProj, _Camera.viewProj.Data());
     m_BlobShadow.SetMatrix(Uniform::InvViewProj, _Camera.invViewProj.Data());
     m_BlobShadow.SetMatrix(Uniform::View, _Camera.view.Data());
+    m_BlobShadow.Set(Uniform::NearFar, _Camera.nearPlane, _Camera.farPlane);
     m_BlobShadow.Set(Uniform::ScreenSize, static_cast<float>(_Camera.viewport[0]), static_cast<float>(_Camera.viewport[1]),
                      static_cast<float>(_Camera.viewport[2]), static_cast<float>(_Camera.viewport[3]));
     m_BlobShadow.Set(Uniform::TexelSize, 1.0f / static_cast<float>(_Target.width), 1.0f / static_cast<float>(_Target.height));
@@ -934,14 +939,10 @@ void GLScene::DrawShadows(const FrameCamera& _Camera, const Camera& _Source, con
     _Stats.blobShadows += count;
 }
 
-void GLScene::DrawOutline(const FrameCamera& _Camera, const GLTargetSet& _Target, RenderStats& _Stats)
+void GLScene::DrawOutline(const FrameCamera& _Camera, RenderStats& _Stats)
 {
     m_Outline.Use();
-    m_Outline.Set(Uniform::ScreenSize, static_cast<float>(_Camera.viewport[0]), static_cast<float>(_Camera.viewport[1]),
-                  static_cast<float>(_Camera.viewport[2]), static_cast<float>(_Camera.viewport[3]));
-    m_Outline.Set(Uniform::TexelSize, 1.0f / static_cast<float>(_Target.width), 1.0f / static_cast<float>(_Target.height));
     m_Outline.Set(Uniform::NearFar, _Camera.nearPlane, _Camera.farPlane);
-    m_Outline.Set(Uniform::Orthographic, _Camera.orthographic ? 1 : 0);
     SetColorUniform(m_Outline, Uniform::OutlineColor, c_OutlineColor);
     // Two pixels on a phone-sized view, more on big ones, so that the lines keep their weight.
     m_Outline.Set(Uniform::OutlineWidth, std::max(1.0f, std::round(static_cast<float>(_Camera.viewport[3]) / 480.0f)));
@@ -1127,12 +1128,27 @@ void GLScene::CopyDepthTextures(Camera& _Camera, const FrameCamera& _Frame, cons
     if (normals)
         if (GLTargetSet* t = m_Resources.PrepareRenderTexture(*normals))
         {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, _Target.sceneFbo);
-            glReadBuffer(GL_COLOR_ATTACHMENT1);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->colorFbo);
-            glBlitFramebuffer(v[0], v[1], v[0] + v[2], v[1] + v[3], 0, 0, t->width, t->height, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
-            glReadBuffer(GL_COLOR_ATTACHMENT0);
+            // Unpacked from the scene's surfaces, the camera's view stretched over the whole texture.
+            glBindFramebuffer(GL_FRAMEBUFFER, t->colorFbo);
+            glViewport(0, 0, t->width, t->height);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_SCISSOR_TEST);
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, _Target.normals);
+            m_NormalsCopy.Use();
+            m_NormalsCopy.Set(Uniform::NearFar, _Frame.nearPlane, _Frame.farPlane);
+            m_NormalsCopy.Set(Uniform::ScreenSize, static_cast<float>(v[0]), static_cast<float>(v[1]),
+                              static_cast<float>(v[2]), static_cast<float>(v[3]));
+            m_NormalsCopy.Set(Uniform::TexelSize, 1.0f / static_cast<float>(t->width), 1.0f / static_cast<float>(t->height));
+            glBindVertexArray(m_EmptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
+            glEnable(GL_CULL_FACE);
+            glEnable(GL_DEPTH_TEST);
             // The normals also go out under the name the game's shaders read them by.
             static const std::string published = "_CameraDepthNormalsTexture", alias = "_CameraNormalsTexture";
             Shader::SetGlobalTexture(alias, Shader::GetGlobalTexture(published));

@@ -143,7 +143,7 @@ private:
                                RenderStats& _Stats);
     void DrawShadows(const FrameCamera& _Camera, const Camera& _Source, const GLTargetSet& _Target,
                      RenderStats& _Stats);
-    void DrawOutline(const FrameCamera& _Camera, const GLTargetSet& _Target, RenderStats& _Stats);
+    void DrawOutline(const FrameCamera& _Camera, RenderStats& _Stats);
     void DrawTransparent(const FrameCamera& _Camera, const Camera& _Source, RenderStats& _Stats);
     void DrawParticleMeshes(const FrameCamera& _Camera, const ParticleDraw& _Draw, RenderStats& _Stats);
     // The camera-facing quads of the particle systems m_Transparent[_First, _End) names, in one call.
@@ -168,6 +168,7 @@ private:
     GLProgram m_Particle;
     GLProgram m_Sky;
     GLProgram m_Outline;
+    GLProgram m_NormalsCopy;
     GLProgram m_BlobShadow;
     GLuint m_EmptyVao = 0;
     GLuint m_InstanceBuffer = 0;

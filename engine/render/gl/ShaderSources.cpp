@@ -34,12 +34,16 @@ layout(location = 10) in vec3 a_NormalM2;
 layout(location = 11) in vec4 a_Tint;
 uniform mat4 u_ViewProj;
 uniform vec4 u_MainTexST;
+uniform vec2 u_NearFar;
+uniform int u_Orthographic;
 out vec3 v_WorldPos;
 out vec3 v_LocalPos;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
 flat out vec4 v_Tint;
+// The distance along the view axis: the clip w of a perspective view, the depth range of a flat one.
+out float v_ViewDepth;
 void main()
 {
     vec4 world = mat4(a_Model0, a_Model1, a_Model2, a_Model3) * vec4(a_Position, 1.0);
@@ -50,25 +54,29 @@ void main()
     v_Color = a_Color;
     v_Tint = a_Tint;
     gl_Position = u_ViewProj * world;
+    v_ViewDepth = u_Orthographic != 0 ? mix(u_NearFar.x, u_NearFar.y, gl_Position.z / gl_Position.w * 0.5 + 0.5)
+                                      : gl_Position.w;
 }
 )";
 
 // What every mesh fragment shader starts with: the interpolated surface, the material's colour (v_Tint,
 // carried by each instance), the surface normal (the face's own when the mesh gave none), the view-space
-// normal written for the outline pass (alpha: 1 outlined, 0.5 a plain surface) and linear distance fog
-// (u_Fog: start, end, on).
+// normal as colour (alpha: 1 outlined, 0.5 a plain surface), the surface packed for the screen passes
+// (SurfacePacking) and linear distance fog (u_Fog: start, end, on).
 const char* const SurfaceCommon = R"(
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
 flat in vec4 v_Tint;
+in float v_ViewDepth;
 uniform mat4 u_View;
 uniform vec3 u_CameraPos;
 uniform vec4 u_Emission;
 uniform sampler2D u_MainTex;
 uniform vec4 u_Fog;
 uniform vec3 u_FogColor;
+uniform vec2 u_NearFar;
 // A software renderer runs both sides of a branch that its pixels might take apart, so what a draw
 // cannot need is left out when the program is built (MeshFeatures) rather than skipped as it runs.
 vec3 SurfaceNormal()
@@ -92,6 +100,14 @@ vec4 MainTexture()
 vec4 EncodeNormal(vec3 _World, float _Outlined)
 {
     return vec4(normalize(mat3(u_View) * _World) * 0.5 + 0.5, _Outlined);
+}
+vec4 PackSurface(vec3 _World, bool _Outlined)
+{
+    vec2 n = normalize(mat3(u_View) * _World).xy;
+    float t = (v_ViewDepth - u_NearFar.x) / (u_NearFar.y - u_NearFar.x);
+    float v = (1.0 + floor(clamp(t, 0.0, 1.0) * 32766.0 + 0.5)) * 2.0 + (_Outlined ? 1.0 : 0.0);
+    float high = floor(v / 256.0);
+    return vec4(n * 0.5 + 0.5, high / 255.0, (v - high * 256.0) / 255.0);
 }
 vec3 ApplyFog(vec3 _Color)
 {
@@ -130,7 +146,7 @@ void main()
     float band = ToonRamp(dot(n, -u_LightDir));
     vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
     o_Color = vec4(ApplyFog(albedo.rgb * mix(ambient, u_LightColor, band) + u_Emission.rgb), albedo.a);
-    o_Normal = EncodeNormal(n, 1.0);
+    o_Normal = PackSurface(n, true);
 }
 )";
 
@@ -141,7 +157,7 @@ void main()
 {
     vec4 albedo = v_Tint * MainTexture() * v_Color;
     o_Color = vec4(ApplyFog(albedo.rgb + u_Emission.rgb), albedo.a);
-    o_Normal = EncodeNormal(SurfaceNormal(), 0.5);
+    o_Normal = PackSurface(SurfaceNormal(), false);
 }
 )";
 
@@ -151,8 +167,9 @@ layout(location = 0) out vec4 o_Color;
 layout(location = 1) out vec4 o_Normal;
 void main()
 {
-    o_Color = EncodeNormal(SurfaceNormal(), 1.0);
-    o_Normal = o_Color;
+    vec3 n = SurfaceNormal();
+    o_Color = EncodeNormal(n, 1.0);
+    o_Normal = PackSurface(n, true);
 }
 )";
 
@@ -333,56 +350,82 @@ void main()
 }
 )";
 
-// Dark lines where the depth jumps (silhouettes) or the normal turns (creases), read from the scene's
-// depth and normals.
-const char* const OutlineFragment = R"(
-in vec2 v_UV;
-uniform sampler2D u_DepthTex;
+// Reading back what PackSurface wrote: the view-space normal (its z towards the viewer, which looks along
+// +z), the linear depth (the far plane where no surface is) and whether the surface is outlined (1 or 0).
+const char* const SurfaceUnpacking = R"(
 uniform sampler2D u_NormalsTex;
-uniform vec4 u_ScreenSize;
-uniform vec2 u_TexelSize;
 uniform vec2 u_NearFar;
-uniform int u_Orthographic;
+struct Surface
+{
+    vec3 normal;
+    float depth;
+    float outlined;
+    bool found;
+};
+Surface ReadSurface(ivec2 _Texel)
+{
+    vec4 t = texelFetch(u_NormalsTex, _Texel, 0);
+    float v = floor(t.b * 255.0 + 0.5) * 256.0 + floor(t.a * 255.0 + 0.5);
+    float q = floor(v * 0.5);
+    Surface s;
+    s.found = v > 0.5;
+    s.outlined = v - q * 2.0;
+    s.depth = s.found ? mix(u_NearFar.x, u_NearFar.y, (q - 1.0) / 32766.0) : u_NearFar.y;
+    vec2 xy = t.rg * 2.0 - 1.0;
+    s.normal = vec3(xy, -sqrt(max(1.0 - dot(xy, xy), 0.0)));
+    return s;
+}
+)";
+
+// Dark lines where the depth jumps (silhouettes) or the normal turns (creases), read from the scene's
+// packed surfaces: one read a corner.
+const char* const OutlineBody = R"(
 uniform vec4 u_OutlineColor;
 uniform float u_OutlineWidth;
 layout(location = 0) out vec4 o_Color;
-float LinearDepth(vec2 _UV)
-{
-    float d = texture(u_DepthTex, _UV).r;
-    float n = u_NearFar.x, f = u_NearFar.y;
-    if (u_Orthographic != 0)
-        return n + d * (f - n);
-    float z = d * 2.0 - 1.0;
-    return 2.0 * n * f / (f + n - z * (f - n));
-}
 // A jump in depth, relative to the nearer side, counts when the nearer side is an outlined surface.
-float DepthEdge(float _DepthA, float _DepthB, vec4 _NormalA, vec4 _NormalB)
+float DepthEdge(Surface _A, Surface _B)
 {
-    float nearOutlined = _DepthA < _DepthB ? _NormalA.a : _NormalB.a;
-    return step(0.75, nearOutlined) * abs(_DepthA - _DepthB) / max(min(_DepthA, _DepthB), 1e-4);
+    float nearOutlined = _A.depth < _B.depth ? _A.outlined : _B.outlined;
+    return nearOutlined * abs(_A.depth - _B.depth) / max(min(_A.depth, _B.depth), 1e-4);
 }
-// A turn of the normal counts between two outlined surfaces.
-float NormalEdge(vec4 _A, vec4 _B)
+// A turn of the normal counts between two outlined surfaces (measured as half the difference, as
+// between normals stored in 0..1).
+float NormalEdge(Surface _A, Surface _B)
 {
-    return step(0.75, min(_A.a, _B.a)) * length(_A.xyz - _B.xyz);
+    return _A.outlined * _B.outlined * 0.5 * length(_A.normal - _B.normal);
 }
 void main()
 {
-    vec2 uv = (u_ScreenSize.xy + v_UV * u_ScreenSize.zw) * u_TexelSize;
     // Roberts cross over whole texels: the two diagonals of a square of the outline's width. Each corner
-    // is read once (depth and normal) and serves both tests.
-    vec2 o = u_TexelSize * u_OutlineWidth;
-    vec2 uv1 = uv, uv2 = uv + o;
-    vec2 uv3 = uv + vec2(o.x, 0.0), uv4 = uv + vec2(0.0, o.y);
-    float d1 = LinearDepth(uv1), d2 = LinearDepth(uv2), d3 = LinearDepth(uv3), d4 = LinearDepth(uv4);
-    vec4 n1 = texture(u_NormalsTex, uv1), n2 = texture(u_NormalsTex, uv2);
-    vec4 n3 = texture(u_NormalsTex, uv3), n4 = texture(u_NormalsTex, uv4);
-    float depthEdge = max(DepthEdge(d1, d2, n1, n2), DepthEdge(d3, d4, n3, n4));
-    float normalEdge = max(NormalEdge(n1, n2), NormalEdge(n3, n4));
+    // is read once and serves both tests; corners past the target's edge repeat it.
+    ivec2 last = textureSize(u_NormalsTex, 0) - 1;
+    int w = int(u_OutlineWidth);
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    Surface s1 = ReadSurface(p), s2 = ReadSurface(min(p + ivec2(w, w), last));
+    Surface s3 = ReadSurface(min(p + ivec2(w, 0), last)), s4 = ReadSurface(min(p + ivec2(0, w), last));
+    float depthEdge = max(DepthEdge(s1, s2), DepthEdge(s3, s4));
+    float normalEdge = max(NormalEdge(s1, s2), NormalEdge(s3, s4));
     float edge = max(smoothstep(0.03, 0.07, depthEdge), smoothstep(0.3, 0.5, normalEdge));
     o_Color = vec4(u_OutlineColor.rgb, u_OutlineColor.a * edge);
 }
 )";
+
+// The packed surfaces unpacked for whoever reads the camera's normals texture: the view-space normal as
+// colour (alpha 1 outlined, 0.5 a plain surface, 0 none), the camera's view scaled to the whole target.
+const char* const NormalsCopyBody = R"(
+uniform vec4 u_ScreenSize;
+uniform vec2 u_TexelSize;
+layout(location = 0) out vec4 o_Color;
+void main()
+{
+    Surface s = ReadSurface(ivec2(u_ScreenSize.xy + floor(gl_FragCoord.xy * u_TexelSize * u_ScreenSize.zw)));
+    o_Color = s.found ? vec4(s.normal * 0.5 + 0.5, 0.5 + 0.5 * s.outlined) : vec4(0.0);
+}
+)";
+
+std::string OutlineFragment() { return std::string(SurfaceUnpacking) + OutlineBody; }
+std::string NormalsCopyFragment() { return std::string(SurfaceUnpacking) + NormalsCopyBody; }
 
 // A box around each shadow; its pixels find the visible surface from the depth and darken upward
 // faces near the shadow's height within its radius, so the blob lies on tiles and skips holes.
@@ -405,12 +448,11 @@ void main()
 }
 )";
 
-const char* const BlobShadowFragment = R"(
+const char* const BlobShadowBody = R"(
 flat in vec4 v_CenterRadius;
 flat in vec2 v_HeightOpacity;
 flat in vec4 v_Color;
 uniform sampler2D u_DepthTex;
-uniform sampler2D u_NormalsTex;
 uniform mat4 u_InvViewProj;
 uniform mat4 u_View;
 uniform vec4 u_ScreenSize;
@@ -420,8 +462,8 @@ void main()
 {
     vec2 uv = gl_FragCoord.xy * u_TexelSize;
     float depth = texture(u_DepthTex, uv).r;
-    vec4 normal = texture(u_NormalsTex, uv);
-    if (depth >= 1.0 || normal.a < 0.25)
+    Surface surface = ReadSurface(ivec2(gl_FragCoord.xy));
+    if (depth >= 1.0 || !surface.found)
         discard;
     vec2 ndc = (gl_FragCoord.xy - u_ScreenSize.xy) / u_ScreenSize.zw * 2.0 - 1.0;
     vec4 world = u_InvViewProj * vec4(ndc, depth * 2.0 - 1.0, 1.0);
@@ -429,13 +471,15 @@ void main()
     float height = abs(local.y) / v_HeightOpacity.x;
     if (height > 1.0)
         discard;
-    vec3 worldNormal = transpose(mat3(u_View)) * (normal.xyz * 2.0 - 1.0);
+    vec3 worldNormal = transpose(mat3(u_View)) * surface.normal;
     float r = length(local.xz) / v_CenterRadius.w;
     float a = v_HeightOpacity.y * v_Color.a * (1.0 - smoothstep(0.6, 1.0, r)) *
               smoothstep(0.3, 0.7, worldNormal.y) * (1.0 - 0.5 * height);
     o_Color = vec4(v_Color.rgb, a);
 }
 )";
+
+std::string BlobShadowFragment() { return std::string(SurfaceUnpacking) + BlobShadowBody; }
 
 const char* const UIVertex = R"(
 layout(location = 0) in vec2 a_Position;
@@ -502,8 +546,9 @@ std::vector<ProgramSource> BuiltInPrograms()
     std::vector<ProgramSource> others = {
         {"Particle quads", ParticleVertex, ParticleFragment},
         {"Sky", FullscreenVertex(true), SkyFragment},
-        {"Outline", FullscreenVertex(false), OutlineFragment},
-        {"Blob shadow", BlobShadowVertex, BlobShadowFragment},
+        {"Outline", FullscreenVertex(false), OutlineFragment()},
+        {"Normals copy", FullscreenVertex(false), NormalsCopyFragment()},
+        {"Blob shadow", BlobShadowVertex, BlobShadowFragment()},
         {"UI", UIVertex, UIFragment},
         {"Gizmo lines", LineVertex, LineFragment},
     };

@@ -61,10 +61,16 @@ extern const char* const ParticleFragment;
 // that with the depth test it fills only the pixels nothing covered) or in the middle of the depth range.
 std::string FullscreenVertex(bool _FarPlane);
 extern const char* const SkyFragment;
-extern const char* const OutlineFragment;
-// Ground-projected round shadows, read back from the depth and normals of the scene.
+// The mesh shaders' second output packs what the screen passes read of a pixel into one RGBA8 texel: the
+// view-space normal's x and y in red and green, then 16 bits (blue high, alpha low): the linear depth
+// from the near to the far plane in 1 to 32767 times two, plus one for an outlined surface; 0 where no
+// surface was drawn. One read a pixel is the cheapest a software renderer offers.
+std::string OutlineFragment();
+// The packed surfaces unpacked into the camera's published normals texture.
+std::string NormalsCopyFragment();
+// Ground-projected round shadows, read back from the depth and surfaces of the scene.
 extern const char* const BlobShadowVertex;
-extern const char* const BlobShadowFragment;
+std::string BlobShadowFragment();
 // Interface triangles in screen pixels.
 extern const char* const UIVertex;
 extern const char* const UIFragment;

@@ -154,6 +154,31 @@ TEST_F(RenderTest, OutlinesTheBoxAgainstTheFloor)
     EXPECT_LT(darkest, 0.25f);
 }
 
+// Walked pixel by pixel from near to far, a flat lit floor shows no line: the depth its pixels keep for the
+// outline holds steady between neighbours all the way back.
+TEST_F(RenderTest, TheFloorCarriesNoLinesOfItsOwn)
+{
+    const TexturePtr frame = Render();
+    ASSERT_TRUE(frame);
+    const float lit = Luminance(WindowScene::c_Floor * (m_Scene.light->color() * m_Scene.light->intensity()));
+    for (float x : {-3.5f, 3.0f})
+    {
+        const Vector3 near = Screen({x, 0.0f, -4.5f}), far = Screen({x, 0.0f, 4.5f});
+        const int steps = static_cast<int>(std::fabs(far.y - near.y));
+        ASSERT_GT(steps, 100);
+        float darkest = 1.0f;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const Vector3 p = near + (far - near) * (static_cast<float>(i) / static_cast<float>(steps));
+            if (p.x < 0.0f || p.y < 0.0f || p.x >= static_cast<float>(frame->width()) ||
+                p.y >= static_cast<float>(frame->height()))
+                continue;
+            darkest = std::min(darkest, Luminance(PixelAt(*frame, p)));
+        }
+        EXPECT_GT(darkest, lit - 0.08f) << "a line across the floor at x " << x;
+    }
+}
+
 TEST_F(RenderTest, ReuploadsAMeshWhenItsVersionChanges)
 {
     const Vector3 center = Screen(m_Scene.box->transform().position());
