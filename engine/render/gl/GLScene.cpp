@@ -146,7 +146,7 @@ bool GLScene::Init()
     for (int i = 0; i < static_cast<int>(ShaderKind::Count); ++i)
         ok &= BuildMeshProgram(static_cast<ShaderKind>(i), MeshFeatures::All);
     ok &= m_Particle.Build("Particle quads", ShaderSources::ParticleVertex, ShaderSources::ParticleFragment);
-    ok &= m_Sky.Build("Sky", ShaderSources::FullscreenVertex(true).c_str(), ShaderSources::SkyFragment);
+    ok &= m_Sky.Build("Sky", ShaderSources::SkyVertex, ShaderSources::SkyFragment);
     const std::string fullscreen = ShaderSources::FullscreenVertex(false);
     ok &= m_Outline.Build("Outline", fullscreen.c_str(), ShaderSources::OutlineFragment().c_str());
     ok &= m_NormalsCopy.Build("Normals copy", fullscreen.c_str(), ShaderSources::NormalsCopyFragment().c_str());
@@ -576,9 +576,15 @@ void GLScene::RenderCamera(Camera& _Camera, GLTargetSet& _Target, RenderStats& _
         return;
     }
     DrawOpaque(fc, _Camera, _Stats);
-    // Otherwise after the opaque geometry, on the far plane: only the pixels left uncovered pay for it.
+    // Otherwise after the opaque geometry, on the far plane: only the pixels left uncovered pay for it, and
+    // their normals are still the cleared none.
     if (sky)
+    {
+        const GLenum colorOnly[] = {GL_COLOR_ATTACHMENT0, GL_NONE};
+        glDrawBuffers(2, colorOnly);
         DrawSky(fc, _Stats);
+        glDrawBuffers(2, both);
+    }
 
     // Shadows and outlines read the finished depth and normals, so they draw into colour alone. A camera
     // that cleared them and drew nothing opaque (one that only adds a few see-through things) has no

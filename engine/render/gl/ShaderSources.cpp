@@ -318,9 +318,29 @@ std::string FullscreenVertex(bool _FarPlane)
     return std::string(_FarPlane ? "const float c_Depth = 1.0;\n" : "const float c_Depth = 0.0;\n") + FullscreenBody;
 }
 
+// The full-screen triangle on the far plane, with each corner's points on the near and far planes in
+// world space (homogeneous): a perspective view's ray through a pixel runs between the two as they are
+// interpolated, without two matrix products a pixel.
+const char* const SkyVertex = R"(
+uniform mat4 u_InvViewProj;
+out vec2 v_UV;
+out vec4 v_NearPoint;
+out vec4 v_FarPoint;
+void main()
+{
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_UV = p;
+    vec2 ndc = p * 2.0 - 1.0;
+    v_NearPoint = u_InvViewProj * vec4(ndc, -1.0, 1.0);
+    v_FarPoint = u_InvViewProj * vec4(ndc, 1.0, 1.0);
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
 const char* const SkyFragment = R"(
 in vec2 v_UV;
-uniform mat4 u_InvViewProj;
+in vec4 v_NearPoint;
+in vec4 v_FarPoint;
 uniform vec3 u_SkyTop;
 uniform vec3 u_SkyHorizon;
 uniform vec3 u_SkyBottom;
@@ -329,20 +349,13 @@ layout(location = 0) out vec4 o_Color;
 layout(location = 1) out vec4 o_Normal;
 void main()
 {
-    float t;
-    if (u_Orthographic != 0)
-    {
-        t = v_UV.y * 1.2 - 0.2;
-    }
-    else
-    {
-        vec2 ndc = v_UV * 2.0 - 1.0;
-        vec4 nearPoint = u_InvViewProj * vec4(ndc, -1.0, 1.0);
-        vec4 farPoint = u_InvViewProj * vec4(ndc, 1.0, 1.0);
-        t = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w).y;
-    }
-    vec3 c = t >= 0.0 ? mix(u_SkyHorizon, u_SkyTop, pow(smoothstep(0.0, 0.8, t), 0.7))
-                      : mix(u_SkyHorizon, u_SkyBottom, pow(smoothstep(0.0, 0.5, -t), 0.6));
+    float t = u_Orthographic != 0 ? v_UV.y * 1.2 - 0.2
+                                  : normalize(v_FarPoint.xyz / v_FarPoint.w - v_NearPoint.xyz / v_NearPoint.w).y;
+    // Above the horizon towards the top colour, below it towards the bottom one (one power a pixel: a
+    // software renderer would work out both sides of a choice between two).
+    bool up = t >= 0.0;
+    float k = up ? smoothstep(0.0, 0.8, t) : smoothstep(0.0, 0.5, -t);
+    vec3 c = mix(u_SkyHorizon, up ? u_SkyTop : u_SkyBottom, pow(k, up ? 0.7 : 0.6));
     // A little noise keeps the soft gradient from banding in 8 bits.
     float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
     o_Color = vec4(c + (noise - 0.5) / 255.0, 1.0);
@@ -545,7 +558,7 @@ std::vector<ProgramSource> BuiltInPrograms()
     }
     std::vector<ProgramSource> others = {
         {"Particle quads", ParticleVertex, ParticleFragment},
-        {"Sky", FullscreenVertex(true), SkyFragment},
+        {"Sky", SkyVertex, SkyFragment},
         {"Outline", FullscreenVertex(false), OutlineFragment()},
         {"Normals copy", FullscreenVertex(false), NormalsCopyFragment()},
         {"Blob shadow", BlobShadowVertex, BlobShadowFragment()},

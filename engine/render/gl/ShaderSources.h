@@ -60,6 +60,8 @@ extern const char* const ParticleFragment;
 // A triangle that covers the screen, with uv; on the far plane (depth 1, behind everything drawn, so
 // that with the depth test it fills only the pixels nothing covered) or in the middle of the depth range.
 std::string FullscreenVertex(bool _FarPlane);
+// The sky's gradient by the height of the view ray through each pixel, on the far plane.
+extern const char* const SkyVertex;
 extern const char* const SkyFragment;
 // The mesh shaders' second output packs what the screen passes read of a pixel into one RGBA8 texel: the
 // view-space normal's x and y in red and green, then 16 bits (blue high, alpha low): the linear depth
