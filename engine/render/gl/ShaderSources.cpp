@@ -60,9 +60,10 @@ void main()
 )";
 
 // What every mesh fragment shader starts with: the interpolated surface, the material's colour (v_Tint,
-// carried by each instance), the surface normal (the face's own when the mesh gave none), the view-space
-// normal as colour (alpha: 1 outlined, 0.5 a plain surface), the surface packed for the screen passes
-// (SurfacePacking) and linear distance fog (u_Fog: start, end, on).
+// carried by each instance), the surface normal (with FACE_NORMALS, the face's own where the blended one is
+// none), the view-space normal as colour (alpha: 1 outlined, 0.5 a plain surface), the surface packed for
+// the screen passes (PackSurface, laid out in ShaderSources.h) and linear distance fog (u_Fog: start, end,
+// on).
 const char* const SurfaceCommon = R"(
 in vec3 v_WorldPos;
 in vec3 v_Normal;
