@@ -112,3 +112,29 @@ TEST_F(SwipeTest, TheCloseUpHangsOverTheHandForAsLongAsTheSweepLasts)
     Step();
     EXPECT_FALSE(camera.enabled()) << "the sweep is over";
 }
+
+// A sweep given back to its pool and taken again sweeps anew: registered, warned, five seconds, one call.
+TEST_F(SwipeTest, ASweepTakenAgainFromItsPoolSweepsAsANewOne)
+{
+    GameObject& hand = world().CreateGameObject("Hand");
+    for (int life = 0; life < 2; ++life)
+    {
+        SCOPED_TRACE(life == 0 ? "first sweep" : "taken again");
+        GameObject* go = world().Spawn(SwipeTemplate(), &hand.transform());
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(world().pool().inPlay(SwipeTemplate()), 1) << "one copy, reused";
+        EXPECT_EQ(go->transform().localPosition(), (Vector3{0.0f, -2.5f, 0.0f})) << "in the palm again";
+        Ref<Swipe> swipe(go->GetComponent<Swipe>());
+        int calls = 0;
+        swipe->SetArm(Arm::LEFT, [&] { ++calls; });
+        EXPECT_EQ(match->GetOnlySwipe(), swipe.get());
+        EXPECT_TRUE(swipe->swipeTarget());
+        Step();
+        const float started = Now();
+        ASSERT_TRUE(driver.RunUntil([&] { return GoneFromPlay(swipe); }, Swipe::c_Duration + 1.0f));
+        EXPECT_NEAR(Now() - started, Swipe::c_Duration, 1.5f * c_Step);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(match->OnlySwipe());
+        go->transform().SetLocalPosition({3.0f, 3.0f, 3.0f}); // where a hand might leave it
+    }
+}
