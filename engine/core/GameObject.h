@@ -110,6 +110,8 @@ private:
     // The last few types looked up, kept in the object itself; the oldest makes room for a new one.
     mutable Lookup m_Lookups[4];
     mutable uint8_t m_NextLookup = 0;
+    mutable bool m_ActiveInHierarchy = false; // as of m_ActivityEpoch
+    mutable uint64_t m_ActivityEpoch = 0;     // the world's epoch it was worked out in; 0: never
     int m_PoolShelf = -1;       // a TemplatePool copy: its template's shelf there
     bool m_PoolWaiting = false; // given back to its pool and not taken since
 };

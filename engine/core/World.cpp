@@ -57,10 +57,18 @@ void Behaviour::StopAllSequences() { world().Sequences().StopAll(*this); }
 
 bool GameObject::activeInHierarchy() const
 {
-    for (const Transform* t = m_Transform; t; t = t->parent())
-        if (!t->gameObject().m_ActiveSelf)
-            return false;
-    return IsAlive();
+    if (!IsAlive())
+        return false;
+    // Worked out again only after a switch or a parent change somewhere in the world; the renderer and
+    // the look-ups ask it of every object each frame.
+    const uint64_t epoch = m_World->m_ActivityEpoch;
+    if (m_ActivityEpoch != epoch)
+    {
+        const Transform* parent = m_Transform->parent();
+        m_ActiveInHierarchy = m_ActiveSelf && (!parent || parent->gameObject().activeInHierarchy());
+        m_ActivityEpoch = epoch;
+    }
+    return m_ActiveInHierarchy;
 }
 
 void GameObject::SetActive(bool _Active)
@@ -69,6 +77,7 @@ void GameObject::SetActive(bool _Active)
         return;
     const bool wasActive = activeInHierarchy();
     m_ActiveSelf = _Active;
+    ++m_World->m_ActivityEpoch;
     const bool isActive = activeInHierarchy();
     if (wasActive == isActive)
         return;
@@ -150,6 +159,7 @@ void World::Reparent(Transform& _Child, Transform* _Parent)
         m_Roots.erase(std::find(m_Roots.begin(), m_Roots.end(), &_Child.gameObject()));
     }
     _Child.m_Parent = _Parent;
+    ++m_ActivityEpoch;
     if (_Parent)
         _Parent->m_Children.push_back(&_Child);
     else
@@ -414,6 +424,7 @@ void World::DestroyObjectNow(GameObject& _Object)
             auto& siblings = t.m_Parent->m_Children;
             siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
             t.m_Parent = nullptr;
+            ++m_ActivityEpoch;
             t.Changed();
         }
         else

@@ -206,6 +206,9 @@ private:
     int m_SceneBuildIndex = -1;
     std::string m_PendingScene;
     int64_t m_FramesStepped = 0;
+    // Moves on whenever an object is switched on or off or changes parent, so that objects know their
+    // cached activeInHierarchy is stale.
+    uint64_t m_ActivityEpoch = 1;
     static World* s_Active;
 
     friend class Transform;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -480,4 +481,45 @@ TEST(Scenes, UnknownSceneLogsAnErrorNamingIt)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Unknown scene: \"Nowhere\""));
     EXPECT_FALSE(TemplateLibrary::Get("NoSuchTemplate"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Unknown template: \"NoSuchTemplate\""));
+}
+
+// Whether an object is active in the hierarchy follows every switch and every parent change above it,
+// however often it was asked before.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsSwitchesAndParentChanges)
+{
+    World& w = driver.world();
+    GameObject& a = w.CreateGameObject("a");
+    GameObject& b = w.CreateGameObject("b", &a.transform());
+    GameObject& c = w.CreateGameObject("c", &b.transform());
+    GameObject& other = w.CreateGameObject("other");
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool a, b, c;
+    };
+    const Step steps[] = {
+        {"all on", [] {}, true, true, true},
+        {"a off", [&] { a.SetActive(false); }, false, false, false},
+        {"c moved under other", [&] { c.transform().SetParent(&other.transform()); }, false, false, true},
+        {"other off", [&] { other.SetActive(false); }, false, false, false},
+        {"c back under b, a on", [&] { c.transform().SetParent(&b.transform()); a.SetActive(true); }, true, true, true},
+        {"b off", [&] { b.SetActive(false); }, true, false, false},
+        {"c to the root", [&] { c.transform().SetParent(nullptr); }, true, false, true},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        s.change();
+        // Asked twice: the second answer comes from what the first worked out.
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            EXPECT_EQ(a.activeInHierarchy(), s.a);
+            EXPECT_EQ(b.activeInHierarchy(), s.b);
+            EXPECT_EQ(c.activeInHierarchy(), s.c);
+        }
+    }
+    const Ref<GameObject> child = &c;
+    DestroyImmediate(c);
+    EXPECT_FALSE(child);
 }
