@@ -124,8 +124,12 @@ void IA::PickRandomDestination()
     for (int draw = 0; draw < c_DestinationDraws; ++draw)
     {
         const Vector3 candidate = DrawDestination();
+        // Room beyond the keep-out counts as the keep-out: such a draw is taken whatever its room.
         NavMeshHit edge;
-        const float room = NavMesh::FindClosestEdge(candidate, edge, NavMesh::AllAreas) ? edge.distance : FLT_MAX;
+        const EdgeReach reach = NavMesh::FindEdgeWithin(candidate, c_EdgeKeepOut, edge, NavMesh::AllAreas);
+        const float room = reach == EdgeReach::Within   ? edge.distance
+                           : reach == EdgeReach::Beyond ? c_EdgeKeepOut
+                                                        : FLT_MAX;
         if (room > bestRoom)
         {
             bestRoom = room;
@@ -233,7 +237,12 @@ bool IA::CheckSwipe(float _Threshold, Behaviour _Next)
     if (m_IsBumping)
         return false;
     const Vector3 body = BodyPosition();
-    Physics::OverlapSphere(body, m_DistanceToPrepareSwipeJump, -1, m_ArmBuffer);
+    // Arms are triggers, so the triggers around are all the search needs, unless the record is already
+    // under the threshold: then the first collider of any kind ends the search below.
+    if (m_NearestSwipeDistance < _Threshold)
+        Physics::OverlapSphere(body, m_DistanceToPrepareSwipeJump, -1, m_ArmBuffer);
+    else
+        Physics::OverlapSphereTriggers(body, m_DistanceToPrepareSwipeJump, -1, m_ArmBuffer);
     // The nearest arm distance is a record kept until the swipe jump, not only the arms in reach now,
     // but only while some arm is in reach: once none is, the record is of an arm that has gone.
     bool sawArm = false;

@@ -194,12 +194,11 @@ void Character::ApplyPush()
 void Character::EdgeJump()
 {
     NavMeshHit hit;
-    if (NavMesh::FindClosestEdge(BodyPosition(), hit, NavMesh::AllAreas))
-    {
-        if (hit.distance < c_EdgeJumpDistance)
-            Jump();
+    const EdgeReach edge = NavMesh::FindEdgeWithin(BodyPosition(), c_EdgeJumpDistance, hit, NavMesh::AllAreas);
+    if (edge == EdgeReach::Within)
+        Jump();
+    if (edge != EdgeReach::OffMesh)
         return;
-    }
     // A strong push can carry a character past the edge within one step, beyond the reach of the edge
     // search: off the floor but near it, it jumps too, so that it lands off the floor and falls instead
     // of running on air.

@@ -186,7 +186,7 @@ void Player::AutoJump()
 
     // The arm is jumped when seen coming; from the side or behind it kills. Every arm in reach counts,
     // seen where it comes nearest (the hand on the floor), not at its elbow far behind.
-    Physics::OverlapSphere(transform().position(), m_SwipeDetectionRadius, -1, m_ArmBuffer);
+    Physics::OverlapSphereTriggers(transform().position(), m_SwipeDetectionRadius, -1, m_ArmBuffer);
     for (Collider* collider : m_ArmBuffer)
     {
         if (!collider || !collider->gameObject().CompareTag("Arm"))

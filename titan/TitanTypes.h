@@ -16,6 +16,7 @@ enum class TitanType : int32_t
 };
 
 // Tags of the titan's arm colliders: a "Death" arm kills the user's character on contact, an "Arm" arm
-// is sweeping and can be jumped.
+// is sweeping and can be jumped. The arm colliders are triggers: the characters look for arms among the
+// triggers alone.
 inline constexpr const char* c_DeathTag = "Death";
 inline constexpr const char* c_ArmTag = "Arm";

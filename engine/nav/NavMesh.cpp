@@ -37,6 +37,14 @@ bool NavMesh::FindClosestEdge(Vector3 _SourcePosition, NavMeshHit& _Hit, int _Ar
     return false;
 }
 
+EdgeReach NavMesh::FindEdgeWithin(Vector3 _SourcePosition, float _MaxDistance, NavMeshHit& _Hit, int _AreaMask)
+{
+    if (NavMeshSystem* nav = ActiveSystem())
+        return nav->FindEdgeWithin(_SourcePosition, _MaxDistance, _Hit, _AreaMask);
+    MissHit(_Hit, _SourcePosition);
+    return EdgeReach::OffMesh;
+}
+
 bool NavMesh::CalculatePath(Vector3 _SourcePosition, Vector3 _TargetPosition, int _AreaMask, NavMeshPath& _Path)
 {
     if (NavMeshSystem* nav = ActiveSystem())

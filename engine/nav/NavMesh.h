@@ -22,6 +22,14 @@ enum class NavMeshPathStatus
     PathInvalid,  // no path: the start or the target is off the mesh, or there is no mesh
 };
 
+// Where the closest edge lies from a point, as far as a bounded search tells.
+enum class EdgeReach
+{
+    OffMesh, // the point is off the mesh
+    Beyond,  // on the mesh, and no edge lies nearer than the search's reach
+    Within,  // an edge lies nearer than the reach
+};
+
 // Corners of a computed path, start first. Keep one and reuse it: its storage is kept between queries.
 struct NavMeshPath
 {
@@ -51,6 +59,10 @@ public:
     // Nearest boundary edge of the mesh around the source's polygon: distance across the floor, edge point
     // and the direction from the edge into the mesh.
     static bool FindClosestEdge(Vector3 _SourcePosition, NavMeshHit& _Hit, int _AreaMask = AllAreas);
+    // The closest edge, looked for no farther than _MaxDistance, so the search stays cheap on a wide floor
+    // (NavMeshSystem.h says what each answer puts in _Hit).
+    static EdgeReach FindEdgeWithin(Vector3 _SourcePosition, float _MaxDistance, NavMeshHit& _Hit,
+                                    int _AreaMask = AllAreas);
     // Start and end are first snapped onto the mesh; either off it makes the path invalid. True for a
     // complete or partial path.
     static bool CalculatePath(Vector3 _SourcePosition, Vector3 _TargetPosition, int _AreaMask, NavMeshPath& _Path);

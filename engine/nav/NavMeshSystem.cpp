@@ -21,6 +21,9 @@ constexpr int c_MaxCorners = 256;
 constexpr int c_MaxSearchNodes = 4096;
 // Wider than any level: the closest edge is wanted however far it is.
 constexpr float c_EdgeSearchRadius = 1.0e4f;
+// How much farther than its reach a bounded edge search looks (the unbounded one reports nothing past
+// c_EdgeSearchRadius, as the level ends well before).
+constexpr float c_EdgeSearchMargin = 1.01f;
 // SamplePosition looks this close first; most points lie on or near the mesh.
 constexpr float c_FirstSampleRadius = 1.0f;
 // The tile cache takes at most 64 obstacle requests and rebuilds at most 64 tiles from one batch
@@ -470,23 +473,33 @@ bool NavMeshSystem::SamplePosition(Vector3 _SourcePosition, NavMeshHit& _Hit, fl
 
 bool NavMeshSystem::FindClosestEdge(Vector3 _SourcePosition, NavMeshHit& _Hit, int _AreaMask)
 {
+    return FindEdgeWithin(_SourcePosition, c_EdgeSearchRadius, _Hit, _AreaMask) == EdgeReach::Within;
+}
+
+EdgeReach NavMeshSystem::FindEdgeWithin(Vector3 _SourcePosition, float _MaxDistance, NavMeshHit& _Hit, int _AreaMask)
+{
     Miss(_Hit, _SourcePosition);
     Impl& impl = *m_Impl;
     if (!impl.Ready(_AreaMask) || !IsFinite(_SourcePosition))
-        return false;
+        return EdgeReach::OffMesh;
     dtPolyRef ref = 0;
     float start[3];
     if (!impl.Locate(_SourcePosition, ref, start))
-        return false;
+        return EdgeReach::OffMesh;
 
-    float distance = c_EdgeSearchRadius;
+    // The library reports its radius (from its square) when it finds no edge: searching a little beyond
+    // the reach keeps that rounding from passing for an edge within it.
+    const float reach = _MaxDistance > 0.0f ? std::min(_MaxDistance, c_EdgeSearchRadius) : 0.0f;
+    const float radius = std::min(reach * c_EdgeSearchMargin, c_EdgeSearchRadius);
+    float distance = radius;
     float edge[3];
     float normal[3] = {};
     dtVcopy(edge, start);
-    const dtStatus status =
-        impl.query->findDistanceToWall(ref, start, c_EdgeSearchRadius, &impl.filter, &distance, edge, normal);
-    if (dtStatusFailed(status) || !(distance < c_EdgeSearchRadius))
-        return false;
+    const dtStatus status = impl.query->findDistanceToWall(ref, start, radius, &impl.filter, &distance, edge, normal);
+    if (dtStatusFailed(status))
+        return EdgeReach::OffMesh;
+    if (!(distance < reach))
+        return EdgeReach::Beyond;
 
     Vector3 away = ToVector(normal);
     if (!IsFinite(away) || away.sqrMagnitude() < 0.5f)
@@ -502,7 +515,7 @@ bool NavMeshSystem::FindClosestEdge(Vector3 _SourcePosition, NavMeshHit& _Hit, i
     _Hit.distance = distance;
     _Hit.mask = impl.MaskOf(ref);
     _Hit.hit = true;
-    return true;
+    return EdgeReach::Within;
 }
 
 bool NavMeshSystem::CalculatePath(Vector3 _SourcePosition, Vector3 _TargetPosition, int _AreaMask,

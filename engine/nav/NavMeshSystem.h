@@ -60,6 +60,13 @@ public:
     // the unit horizontal direction from the edge into the mesh (towards a source on the mesh) as the
     // normal, and the area bit of the source's polygon. A miss when the source is off the mesh.
     bool FindClosestEdge(Vector3 _SourcePosition, NavMeshHit& _Hit, int _AreaMask = NavMesh::AllAreas);
+    // FindClosestEdge with a reach: Within, with FindClosestEdge's hit, when the closest edge is nearer
+    // than _MaxDistance (on an exact tie between two edges either may be the one); Beyond with a miss when
+    // the source is on the mesh and no edge is that near; OffMesh with a miss otherwise. The search goes
+    // no farther than the reach, so its cost does not grow with the floor. A reach that is not above 0
+    // finds no edge.
+    EdgeReach FindEdgeWithin(Vector3 _SourcePosition, float _MaxDistance, NavMeshHit& _Hit,
+                             int _AreaMask = NavMesh::AllAreas);
     // Clears _Path, then snaps both ends and searches between them. Either end off the mesh: false,
     // PathInvalid, no corners (a target beyond the mesh gives no partial path; sample it onto the mesh
     // first). Otherwise true, with the corners from the snapped start to the snapped target, straightened,

@@ -39,6 +39,13 @@ int Physics::OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, std::
     return physics ? physics->OverlapSphere(_Center, _Radius, _LayerMask, _Results, _IncludeTriggers) : 0;
 }
 
+int Physics::OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results)
+{
+    _Results.clear();
+    PhysicsWorld* physics = world();
+    return physics ? physics->OverlapSphereTriggers(_Center, _Radius, _LayerMask, _Results) : 0;
+}
+
 bool Physics::Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance, int _LayerMask,
                       bool _IncludeTriggers)
 {

@@ -37,6 +37,9 @@ public:
     // A negative or non-finite radius or centre finds nothing. Allocates nothing once _Results has the room.
     static int OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
                              bool _IncludeTriggers = true);
+    // The triggers OverlapSphere would find, alone and in the same order. It looks at the triggers only, so
+    // it costs the same however many solid colliders (a floor of tiles) lie around.
+    static int OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results);
     // The nearest collider the ray meets within _MaxDistance (at most 10000). Fills _Hit with the point,
     // the unit surface normal, the distance from _Origin, the collider and its body (null for a static
     // collider); at an exact tie in distance either collider may come back. A collider the ray starts

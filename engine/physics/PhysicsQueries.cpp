@@ -83,23 +83,54 @@ void PhysicsScene::CollectOverlaps(const btCollisionObject* _Object, Vector3 _Ce
     }
 }
 
-int PhysicsScene::OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
+bool PhysicsScene::BeginOverlap(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
                                 bool _IncludeTriggers)
 {
     _Results.clear();
     if (!(_Radius >= 0.0f) || !std::isfinite(_Radius) || !std::isfinite(_Center.x) || !std::isfinite(_Center.y) ||
         !std::isfinite(_Center.z))
-        return 0;
+        return false;
     Flush();
     m_QueryResults = &_Results;
     m_QueryMask = _LayerMask;
     m_QueryTriggers = _IncludeTriggers;
+    return true;
+}
+
+void PhysicsScene::EndOverlap()
+{
+    std::vector<Collider*>& results = *m_QueryResults;
+    m_QueryResults = nullptr;
+    std::sort(results.begin(), results.end(),
+              [](const Collider* _A, const Collider* _B) { return _A->GetInstanceID() < _B->GetInstanceID(); });
+}
+
+int PhysicsScene::OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
+                                bool _IncludeTriggers)
+{
+    if (!BeginOverlap(_Center, _Radius, _LayerMask, _Results, _IncludeTriggers))
+        return 0;
     const btVector3 reach(_Radius, _Radius, _Radius);
     VisitAabb(*m_Broadphase, m_QueryStack, ToBt(_Center) - reach, ToBt(_Center) + reach,
               [this, _Center, _Radius](btCollisionObject* _Object) { CollectOverlaps(_Object, _Center, _Radius); });
-    m_QueryResults = nullptr;
-    std::sort(_Results.begin(), _Results.end(),
-              [](const Collider* _A, const Collider* _B) { return _A->GetInstanceID() < _B->GetInstanceID(); });
+    EndOverlap();
+    return static_cast<int>(_Results.size());
+}
+
+int PhysicsScene::OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results)
+{
+    if (!BeginOverlap(_Center, _Radius, _LayerMask, _Results, true))
+        return 0;
+    const btVector3 reach(_Radius, _Radius, _Radius);
+    const btVector3 lo = ToBt(_Center) - reach, hi = ToBt(_Center) + reach;
+    // The box a trigger has in the broadphase holds its shape, as the broadphase's own (wider) one does.
+    for (const ColliderState* state : m_Triggers)
+    {
+        const btBroadphaseProxy* proxy = state->object->getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi))
+            CollectOverlaps(state->object.get(), _Center, _Radius);
+    }
+    EndOverlap();
     return static_cast<int>(_Results.size());
 }
 

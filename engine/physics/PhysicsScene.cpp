@@ -366,6 +366,7 @@ void PhysicsScene::Clear()
     m_PendingColliders.clear();
     m_DirtyBodies.clear();
     m_WriteOrder.clear();
+    m_Triggers.clear();
     m_Touching.clear();
     m_NextTouching.clear();
     m_Found.clear();
@@ -600,6 +601,8 @@ void PhysicsScene::BuildCollider(ColliderState& _State)
     const uint32_t group = 1u << (_State.layer & 31);
     m_World->addCollisionObject(object.get(), static_cast<int>(group), static_cast<int>(CollisionMask(_State.layer)));
     _State.object = std::move(object);
+    if (_State.trigger)
+        m_Triggers.push_back(&_State);
     if (!_State.body)
     {
         const btBroadphaseProxy* proxy = _State.object->getBroadphaseHandle();
@@ -631,6 +634,8 @@ void PhysicsScene::DetachCollider(ColliderState& _State)
         const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
         m_World->removeCollisionObject(_State.object.get());
         _State.object.reset();
+        if (_State.trigger)
+            std::erase(m_Triggers, &_State);
         // Bodies resting on it must notice it has gone.
         WakeBodiesIn(lo, hi);
     }
@@ -1090,6 +1095,7 @@ void PhysicsScene::Prepare(const GameObject& _Root)
     m_PendingColliders.reserve(m_Colliders.capacity());
     m_DirtyBodies.reserve(m_Bodies.capacity());
     m_WriteOrder.reserve(m_Bodies.capacity());
+    m_Triggers.reserve(m_Colliders.capacity());
     const size_t pairs = colliders * c_PreparedPairsPerCollider, points = colliders * c_PreparedPointsPerCollider;
     m_Touching.reserve(m_Touching.capacity() + pairs);
     m_NextTouching.reserve(m_NextTouching.capacity() + pairs);

@@ -187,6 +187,7 @@ public:
 
     int OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
                       bool _IncludeTriggers);
+    int OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results);
     bool Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance, int _LayerMask,
                  bool _IncludeTriggers);
     bool SphereCast(Vector3 _Origin, float _Radius, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance,
@@ -248,6 +249,11 @@ private:
     bool SphereTouches(const ColliderState& _State, const btTransform& _ShapePose, Vector3 _Center,
                        float _Radius) const;
     void CollectOverlaps(const btCollisionObject* _Object, Vector3 _Center, float _Radius);
+    // Checks the query's centre and radius, flushes and points the collection at _Results; false when the
+    // query finds nothing.
+    bool BeginOverlap(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
+                      bool _IncludeTriggers);
+    void EndOverlap();
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_Configuration;
     std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
@@ -267,6 +273,8 @@ private:
     std::vector<ColliderState*> m_PendingColliders;
     std::vector<BodyState*> m_DirtyBodies;
     std::vector<BodyState*> m_WriteOrder; // parents before children
+    // The triggers in the simulation (each has an object of its own), for the queries that want them alone.
+    std::vector<ColliderState*> m_Triggers;
     bool m_Dirty = false;
     bool m_JointsDirty = false;
     bool m_WriteOrderDirty = false;

@@ -16,6 +16,11 @@ int PhysicsWorld::OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, 
     return m_Scene->OverlapSphere(_Center, _Radius, _LayerMask, _Results, _IncludeTriggers);
 }
 
+int PhysicsWorld::OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results)
+{
+    return m_Scene->OverlapSphereTriggers(_Center, _Radius, _LayerMask, _Results);
+}
+
 bool PhysicsWorld::Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance, int _LayerMask,
                            bool _IncludeTriggers)
 {

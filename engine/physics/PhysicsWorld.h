@@ -36,6 +36,8 @@ public:
     // Clears _Results, then the colliders touching the sphere in creation order; returns the count.
     int OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
                       bool _IncludeTriggers = true);
+    // The triggers among those, alone.
+    int OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results);
     // The nearest collider along the ray within _MaxDistance; a shape the ray starts inside is not hit.
     bool Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance, int _LayerMask,
                  bool _IncludeTriggers = false);

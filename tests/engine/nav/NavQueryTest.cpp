@@ -104,6 +104,66 @@ TEST_F(NavFixture, FindClosestEdgeFailsFarFromTheMesh)
     EXPECT_FALSE(NavMesh::FindClosestEdge({0.0f, 6.0f, 0.0f}, hit, NavMesh::AllAreas));
 }
 
+// The bounded search must give the unbounded one's answer wherever the edge lies nearer than its reach,
+// the same distance to the bit, and say Beyond (not a made-up hit) everywhere else on the mesh. A
+// carved hole puts edges in the middle of the floor too.
+TEST_F(NavFixture, FindEdgeWithinAgreesWithFindClosestEdgeUpToItsReach)
+{
+    AddObstacle({3.0f, 0.0f, -2.0f}, {2.0f, 2.0f, 2.0f}, 30.0f);
+    driver.Step();
+    const float reaches[] = {0.0f, 0.3f, 1.0f, 2.5f, 6.0f, 100.0f, Mathf::Infinity};
+    int within = 0, beyond = 0;
+    for (float x = -10.5f; x <= 10.5f; x += 0.7f)
+        for (float z = -10.5f; z <= 10.5f; z += 0.9f)
+        {
+            const Vector3 source{x, 0.0f, z};
+            NavMeshHit full;
+            const bool onMesh = NavMesh::FindClosestEdge(source, full, NavMesh::AllAreas);
+            for (const float reach : reaches)
+            {
+                SCOPED_TRACE(testing::Message() << "source " << source << " reach " << reach);
+                NavMeshHit hit;
+                const EdgeReach answer = NavMesh::FindEdgeWithin(source, reach, hit, NavMesh::AllAreas);
+                if (!onMesh)
+                {
+                    EXPECT_EQ(answer, EdgeReach::OffMesh);
+                    EXPECT_FALSE(hit.hit);
+                }
+                else if (full.distance < reach)
+                {
+                    ASSERT_EQ(answer, EdgeReach::Within);
+                    ++within;
+                    EXPECT_TRUE(hit.hit);
+                    EXPECT_EQ(hit.distance, full.distance);
+                    ExpectNear(hit.position, full.position, 1e-4f);
+                    EXPECT_EQ(hit.mask, full.mask);
+                }
+                else
+                {
+                    EXPECT_EQ(answer, EdgeReach::Beyond);
+                    ++beyond;
+                    EXPECT_FALSE(hit.hit);
+                    EXPECT_EQ(hit.position, source);
+                }
+            }
+        }
+    // The grid covers both answers at the short reaches the characters use.
+    EXPECT_GT(within, 0);
+    EXPECT_GT(beyond, 0);
+}
+
+TEST_F(NavFixture, FindEdgeWithinIsOffMeshWhereFindClosestEdgeFails)
+{
+    NavMeshHit hit;
+    EXPECT_EQ(NavMesh::FindEdgeWithin({15.0f, 0.0f, 0.0f}, 10.0f, hit), EdgeReach::OffMesh);
+    EXPECT_EQ(NavMesh::FindEdgeWithin({0.0f, 6.0f, 0.0f}, 10.0f, hit), EdgeReach::OffMesh);
+    EXPECT_EQ(NavMesh::FindEdgeWithin({1.0f, 0.0f, 1.0f}, 10.0f, hit, 0), EdgeReach::OffMesh);
+    const float reaches[] = {-1.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (const float reach : reaches)
+        EXPECT_EQ(NavMesh::FindEdgeWithin({1.0f, 0.0f, 1.0f}, reach, hit), EdgeReach::Beyond)
+            << "reach " << reach << " finds no edge, but the point is on the mesh";
+}
+
 TEST_F(NavFixture, PathAcrossTheOpenFloorIsCompleteAndStraight)
 {
     NavMeshPath path;

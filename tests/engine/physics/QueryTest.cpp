@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -57,6 +58,64 @@ TEST_F(OverlapTest, FindsCollidersOnTheMaskInCreationOrder)
         Physics::OverlapSphere(Vector3::zero(), c.radius, c.mask, results, c.triggers);
         EXPECT_EQ(Names(results), c.expected) << "radius " << c.radius << " mask " << c.mask;
     }
+}
+
+// The triggers-only query must find exactly the triggers of the full query, in its order, as triggers
+// come, go, move with their bodies and turn solid.
+TEST_F(OverlapTest, TriggersOnlyQueryFindsTheFullQuerysTriggers)
+{
+    Rigidbody& carrier = Ball("Carrier", {0.0f, 0.0f, 3.0f}, 0.3f, character);
+    carrier.SetUseGravity(false);
+    SphereCollider& riding = Object("Riding", {0.0f, 0.0f, 3.0f}, collectible, &carrier.transform())
+                                 .AddComponent<SphereCollider>();
+    riding.SetRadius(0.5f);
+    riding.SetIsTrigger(true);
+    BoxCollider& zone = StaticBox("Zone", {-2.0f, 0.0f, 0.0f}, Vector3::one(), tile);
+    zone.SetIsTrigger(true);
+    Collider& pickup = *world().Find("Pickup")->GetComponent<Collider>();
+
+    const auto triggersOf = [](const std::vector<Collider*>& _All)
+    {
+        std::vector<Collider*> triggers;
+        for (Collider* c : _All)
+            if (c->isTrigger())
+                triggers.push_back(c);
+        return triggers;
+    };
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"as built", [] {}},
+        {"the carrier moves it in", [&] { carrier.SetVelocity({0.0f, 0.0f, -10.0f}); Step(12); carrier.SetVelocity(Vector3::zero()); }},
+        {"a trigger switched off", [&] { pickup.SetEnabled(false); }},
+        {"and back on", [&] { pickup.SetEnabled(true); }},
+        {"a trigger turned solid", [&] { zone.SetIsTrigger(false); }},
+        {"a solid turned trigger", [&] { world().Find("NearTile")->GetComponent<Collider>()->SetIsTrigger(true); }},
+        {"a trigger's object removed", [&] { world().Destroy(world().Find("Pickup")); Step(); }},
+    };
+    const Vector3 centers[] = {{0.0f, 0.0f, 0.0f}, {-1.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}, {0.5f, 0.0f, -0.5f}};
+    const float radii[] = {0.0f, 0.6f, 1.2f, 3.0f, 10.0f};
+    const int masks[] = {LayerMask::Everything, 1 << tile, 1 << collectible, 0};
+    std::vector<Collider*> all;
+    for (const Change& change : changes)
+    {
+        change.apply();
+        for (const Vector3 center : centers)
+            for (const float radius : radii)
+                for (const int mask : masks)
+                {
+                    SCOPED_TRACE(testing::Message() << change.name << ": centre " << center << " radius " << radius
+                                                    << " mask " << mask);
+                    Physics::OverlapSphere(center, radius, mask, all, true);
+                    const int count = Physics::OverlapSphereTriggers(center, radius, mask, results);
+                    EXPECT_EQ(Names(results), Names(triggersOf(all)));
+                    EXPECT_EQ(count, static_cast<int>(results.size()));
+                }
+    }
+    EXPECT_EQ(Physics::OverlapSphereTriggers(Vector3::zero(), -1.0f, LayerMask::Everything, results), 0);
 }
 
 TEST_F(OverlapTest, SkipsDisabledCollidersAndInactiveObjects)
