@@ -386,6 +386,8 @@ void PhysicsScene::Add(Collider& _Collider)
         return;
     ColliderState& state = TakeState(m_Colliders, m_SpareColliders);
     state.collider = &_Collider;
+    state.transform = &_Collider.transform();
+    state.owner = &_Collider.gameObject();
     state.id = _Collider.GetInstanceID();
     _Collider.m_State = &state;
     _Collider.m_Scene = this;
@@ -681,8 +683,9 @@ void PhysicsScene::RebuildCompound(BodyState& _State)
     float totalVolume = 0.0f;
     for (ColliderState* c : _State.colliders)
     {
-        const Transform& t = c->collider->transform();
+        const Transform& t = *c->transform;
         c->pose = &t == &pivotTransform ? pivot : WorldPose(t);
+        c->poseChangeCount = 0;
         const Vector3 center = c->pose.position + c->pose.rotation * c->offset;
         const Child child{toLocal * (center - pivot.position), toLocal * c->pose.rotation,
                           std::max(ShapeVolume(c->dims, *c->shape), 1e-9f)};
@@ -744,6 +747,7 @@ void PhysicsScene::RebuildCompound(BodyState& _State)
     body.setInterpolationWorldTransform(world);
     _State.written = world;
     _State.pose = pivot;
+    _State.poseChangeCount = 0;
     AddBodyToWorld(_State);
     // Joint frames were relative to the old centre of mass.
     while (!_State.joints.empty())
@@ -1009,17 +1013,16 @@ void PhysicsScene::PollTransforms()
         ColliderState& state = *owned;
         if (state.pending || !state.object)
             continue;
-        const Collider& collider = *state.collider;
-        if (collider.layer() != state.layer)
+        if (state.owner->layer() != state.layer)
         {
             MarkPending(state);
             continue;
         }
         // Most colliders (the floor's) never move: an unchanged transform needs no pose.
-        const uint64_t changeCount = collider.transform().changeCount();
+        const uint64_t changeCount = state.transform->changeCount();
         if (changeCount == state.poseChangeCount)
             continue;
-        const Pose pose = WorldPose(collider.transform());
+        const Pose pose = WorldPose(*state.transform);
         if (!SameScale(pose.scale, state.pose.scale))
         {
             MarkPending(state);
@@ -1051,15 +1054,33 @@ void PhysicsScene::PollTransforms()
         if (state.dirty || !state.inWorld)
             continue;
         const Transform& pivotTransform = state.rigidbody->transform();
-        const Pose pose = WorldPose(pivotTransform);
-        const bool rescaled = !SameScale(pose.scale, state.pose.scale);
+        // An unchanged pivot still has the pose taken with this count (written back after the last step,
+        // say), so it needs neither the walk up its parents nor the comparison.
+        const uint64_t changeCount = pivotTransform.changeCount();
+        const bool moved = changeCount != state.poseChangeCount;
+        const Pose pose = moved ? WorldPose(pivotTransform) : state.pose;
+        const bool rescaled = moved && !SameScale(pose.scale, state.pose.scale);
         for (ColliderState* c : state.colliders)
         {
-            const Transform& t = c->collider->transform();
-            if (c->collider->layer() != c->layer || rescaled ||
-                (&t != &pivotTransform && !SameScale(WorldPose(t).scale, c->pose.scale)))
+            if (c->owner->layer() != c->layer || rescaled)
+            {
+                MarkPending(*c);
+                continue;
+            }
+            const Transform& t = *c->transform;
+            if (&t == &pivotTransform)
+                continue;
+            const uint64_t childCount = t.changeCount();
+            if (childCount == c->poseChangeCount)
+                continue;
+            if (SameScale(WorldPose(t).scale, c->pose.scale))
+                c->poseChangeCount = childCount;
+            else
                 MarkPending(*c);
         }
+        if (!moved)
+            continue;
+        state.poseChangeCount = changeCount;
         if (SamePlace(pose, state.pose))
             continue;
         // A kinematic body gets its velocity from this move during the step; a dynamic one is teleported.
@@ -1150,6 +1171,7 @@ void PhysicsScene::WriteBack()
         transform.SetPositionAndRotation(ToVector3(pivot.getOrigin()), ToQuaternion(pivot.getRotation()).normalized());
         // What the transform reads back, so rounding in it is not mistaken for a move by code.
         state->pose = WorldPose(transform);
+        state->poseChangeCount = transform.changeCount();
     }
 }
 

@@ -62,6 +62,9 @@ enum class ObjectKind : int
 struct ColliderState
 {
     Collider* collider = nullptr;
+    // The collider's transform and object, kept here so the per-step poll reads them without the collider.
+    const Transform* transform = nullptr;
+    const GameObject* owner = nullptr;
     int id = 0;                // creation order
     BodyState* body = nullptr; // the body it belongs to, if any
     bool inCompound = false;   // a solid collider of a body: a child of its compound
@@ -71,7 +74,9 @@ struct ColliderState
     ShapeDims dims;
     Vector3 offset; // shape centre in the transform's frame, scale applied
     Pose pose;      // transform pose when last synced
-    uint64_t poseChangeCount = 0; // the transform's change count when the pose above was last checked (0: never)
+    // The transform's change count when the pose above (for a compound child, its scale) was last
+    // checked (0: never).
+    uint64_t poseChangeCount = 0;
     int layer = 0;
     bool trigger = false;
     bool pending = false; // waits in the list of colliders to (re)build
@@ -91,6 +96,7 @@ struct BodyState
     btTransform offset = btTransform::getIdentity();
     Vector3 unitInertia = Vector3::one(); // principal inertia for a mass of 1
     Pose pose;                            // transform pose when last synced or written
+    uint64_t poseChangeCount = 0;         // the transform's change count when the pose above was taken (0: unknown)
     btTransform written = btTransform::getIdentity(); // the Bullet pose last written to the transform
     Vector3 preStepVelocity;
     int depth = 0;          // parents above the body's object, for the write-back order

@@ -266,6 +266,7 @@ void Rigidbody::SetPosition(Vector3 _Position)
     // Teleport: the body and its transform agree at once, and no push velocity comes of it.
     BodyState& state = *m_State;
     state.pose = WorldPose(transform());
+    state.poseChangeCount = transform().changeCount();
     const btTransform world = BodyFrame(state, state.pose.position, state.pose.rotation);
     state.body->setWorldTransform(world);
     state.body->setInterpolationWorldTransform(world);
