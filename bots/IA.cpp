@@ -21,6 +21,9 @@ Vector3 Flat(Vector3 _V)
     _V.y = 0.0f;
     return _V;
 }
+
+// Exact equality (Vector3's == allows a tiny difference).
+bool SameBits(Vector3 _A, Vector3 _B) { return _A.x == _B.x && _A.y == _B.y && _A.z == _B.z; }
 } // namespace
 
 void IA::Awake()
@@ -183,10 +186,18 @@ void IA::StepAsideFrom(const Character& _Other)
 void IA::GoToDestination(Vector3 _Destination, bool _Move)
 {
     const Vector3 body = BodyPosition();
-    Vector3 aim = _Destination;
-    NavMeshHit hit;
-    if (NavMesh::SamplePosition(_Destination, hit, c_AimSampleDistance, NavMesh::AllAreas))
-        aim = hit.position;
+    // A wandering bot steers for the same destination step after step: its floor point is sampled again
+    // only when the destination or the mesh has changed.
+    const uint64_t generation = NavMesh::Generation();
+    if (generation == 0 || generation != m_AimGeneration || !SameBits(_Destination, m_AimSampledFor))
+    {
+        NavMeshHit hit;
+        m_AimSampleHit = NavMesh::SamplePosition(_Destination, hit, c_AimSampleDistance, NavMesh::AllAreas);
+        m_AimSample = hit.position;
+        m_AimSampledFor = _Destination;
+        m_AimGeneration = generation;
+    }
+    Vector3 aim = m_AimSampleHit ? m_AimSample : _Destination;
     m_RequestedAim = _Destination;
     m_SampledAim = aim;
     // Follow the floor's real path: head for its first corner after the start.

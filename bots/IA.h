@@ -54,6 +54,7 @@ public:
     // Read-outs for tests.
     Behaviour behaviour() const { return m_Behaviour; }
     Vector3 destination() const { return m_Destination; }
+    Vector3 sampledAim() const { return m_SampledAim; } // the floor point of the latest steering target
     float stateTime() const { return m_Time; }
     float duration() const { return m_Duration; }
     Vector3 jumpDirection() const { return m_JumpDirection; }
@@ -103,6 +104,11 @@ private:
     float m_Duration = 0.0f;
     bool m_HasMoved = false;
     NavMeshPath m_Path;
+    // The floor point last sampled for a steering target, kept while the target and the mesh stay.
+    Vector3 m_AimSampledFor;
+    Vector3 m_AimSample;
+    bool m_AimSampleHit = false;
+    uint64_t m_AimGeneration = 0; // the mesh's generation then (0: none kept)
     Vector3 m_Destination;
     Vector3 m_Forward{0.0f, 0.0f, 1.0f};
     Vector3 m_JumpDirection;

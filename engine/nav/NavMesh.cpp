@@ -45,6 +45,12 @@ EdgeReach NavMesh::FindEdgeWithin(Vector3 _SourcePosition, float _MaxDistance, N
     return EdgeReach::OffMesh;
 }
 
+uint64_t NavMesh::Generation()
+{
+    const NavMeshSystem* nav = ActiveSystem();
+    return nav ? nav->generation() : 0;
+}
+
 bool NavMesh::CalculatePath(Vector3 _SourcePosition, Vector3 _TargetPosition, int _AreaMask, NavMeshPath& _Path)
 {
     if (NavMeshSystem* nav = ActiveSystem())

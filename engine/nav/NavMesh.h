@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Vector.h"
 
+#include <cstdint>
 #include <vector>
 
 class NavMeshSystem;
@@ -69,6 +70,8 @@ public:
     // Walks a straight line along the mesh surface; true when an edge stops it before the target, or the
     // source is off the mesh.
     static bool Raycast(Vector3 _SourcePosition, Vector3 _TargetPosition, NavMeshHit& _Hit, int _AreaMask = AllAreas);
+    // The active system's mesh generation (NavMeshSystem::generation), 0 without one.
+    static uint64_t Generation();
     // Clears _Out, then the mesh polygons as triangles, three corners each (debug drawing).
     static void GetDebugTriangles(std::vector<Vector3>& _Out);
 

@@ -34,6 +34,10 @@ constexpr int c_MaxBatchTiles = 64;
 constexpr float c_CarveMoveThreshold = 0.02f;
 constexpr float c_CarveTurnThreshold = 0.5f;
 
+// Mesh generations, unique across the systems of a run.
+uint64_t s_LastGeneration = 0;
+uint64_t NextGeneration() { return ++s_LastGeneration; }
+
 void ToArray(Vector3 _V, float* _Out)
 {
     _Out[0] = _V.x;
@@ -145,6 +149,7 @@ struct NavMeshSystem::Impl
     std::vector<dtObstacleRef> removals; // refs of obstacles gone since the last update
     RequestBatch batch;
     bool unsettled = false; // the cache still has tiles to rebuild from earlier requests
+    uint64_t generation = NextGeneration(); // renewed whenever the mesh may change
     bool loggedRebuildFailure = false;
 
     const NavMeshBuildSettings& settings() const { return mesh ? mesh->settings : defaults; }
@@ -182,6 +187,7 @@ struct NavMeshSystem::Impl
 
     void Reset(std::unique_ptr<BakedNavMesh> _Mesh)
     {
+        generation = NextGeneration();
         mesh = std::move(_Mesh);
         // Obstacles carved into the old mesh are carved again into the new one.
         for (ObstacleSlot& slot : obstacles)
@@ -251,6 +257,7 @@ struct NavMeshSystem::Impl
     {
         if (batch.requestCount == 0 && !unsettled)
             return;
+        generation = NextGeneration();
         dtTileCache& cache = *mesh->tileCache;
         bool upToDate = false;
         // One tile a call; a full batch settles within its tile count.
@@ -411,6 +418,7 @@ bool NavMeshSystem::Bake(const NavMeshBuildInput& _Input)
 
 void NavMeshSystem::Clear() { m_Impl->Reset(nullptr); }
 bool NavMeshSystem::hasMesh() const { return m_Impl->mesh != nullptr; }
+uint64_t NavMeshSystem::generation() const { return m_Impl->generation; }
 const NavMeshBuildSettings& NavMeshSystem::settings() const { return m_Impl->settings(); }
 
 int NavMeshSystem::tileCount() const

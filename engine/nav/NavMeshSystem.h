@@ -3,6 +3,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuildInput.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     // Drops the mesh. Obstacles stay registered and carve the next bake.
     void Clear();
     bool hasMesh() const;
+    // Renewed whenever the mesh may change (a bake, a clear, carving), and never the same in two systems:
+    // while it stays, every query gives the same answer again, so a caller may keep one.
+    uint64_t generation() const;
     // The settings of the current mesh (the defaults when there is none).
     const NavMeshBuildSettings& settings() const;
     // Counts of the current mesh; 0 without one.

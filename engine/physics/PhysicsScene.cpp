@@ -741,6 +741,7 @@ void PhysicsScene::RebuildCompound(BodyState& _State)
     body.setCollisionShape(shape);
     _State.compound = std::move(compound);
     _State.offset = offset;
+    _State.offsetInverse = offset.inverse();
     _State.unitInertia = inertia;
     const btTransform world = BodyFrame(_State, pivot.position, pivot.rotation);
     body.setWorldTransform(world);

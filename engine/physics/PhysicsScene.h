@@ -94,6 +94,7 @@ struct BodyState
     // The Bullet body's frame in the pivot's (the transform's) frame: at the centre of mass, and turned
     // like the shape when there is a single one (which then needs no compound).
     btTransform offset = btTransform::getIdentity();
+    btTransform offsetInverse = btTransform::getIdentity().inverse(); // offset.inverse(), kept: poses read it often
     Vector3 unitInertia = Vector3::one(); // principal inertia for a mass of 1
     Pose pose;                            // transform pose when last synced or written
     uint64_t poseChangeCount = 0;         // the transform's change count when the pose above was taken (0: unknown)
@@ -113,7 +114,7 @@ inline btTransform BodyFrame(const BodyState& _State, Vector3 _Position, const Q
 }
 inline btTransform PivotFrame(const BodyState& _State)
 {
-    return _State.body->getWorldTransform() * _State.offset.inverse();
+    return _State.body->getWorldTransform() * _State.offsetInverse;
 }
 
 // Visits the objects whose broadphase boxes overlap a box, without allocating (the stack is reused).

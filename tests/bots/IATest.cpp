@@ -417,6 +417,44 @@ TEST_F(IATest, SteersAlongThePathAroundAGap)
     EXPECT_FALSE(bot.IsDead());
 }
 
+// The floor point of a destination is kept between steps; a new mesh under it must be sampled afresh.
+TEST_F(IATest, SteeringSamplesTheDestinationAgainOnANewMesh)
+{
+    const auto bake = [this](Vector3 _Center)
+    {
+        NavMeshBuildInput floor;
+        const std::vector<Vector3> corners = {_Center + Vector3{-4.0f, 0.0f, -4.0f}, _Center + Vector3{-4.0f, 0.0f, 4.0f},
+                                              _Center + Vector3{4.0f, 0.0f, 4.0f}, _Center + Vector3{4.0f, 0.0f, -4.0f}};
+        const std::vector<int> triangles = {0, 1, 2, 0, 2, 3};
+        floor.AddTriangles(corners, triangles);
+        ASSERT_TRUE(world().GetSystem<NavMeshSystem>()->Bake(floor));
+    };
+    const auto sampled = [](Vector3 _Destination)
+    {
+        NavMeshHit hit;
+        return NavMesh::SamplePosition(_Destination, hit, IA::c_AimSampleDistance) ? hit.position : _Destination;
+    };
+    bake(Vector3::zero());
+    BotSetup setup = Still();
+    setup.random = {10.0f, 10.0f};
+    TestIA& bot = SpawnPlaying({0.0f, 0.0f, 0.0f}, setup);
+    bot.m_Behaviour = B::RANDOM;
+    Step(2);
+    ASSERT_EQ(bot.behaviour(), B::RANDOM);
+    const Vector3 destination = bot.destination();
+    const Vector3 before = bot.sampledAim();
+    EXPECT_EQ(before, sampled(destination));
+
+    bake({9.0f, 0.0f, 0.0f});
+    Step();
+    ASSERT_EQ(bot.behaviour(), B::RANDOM);
+    ASSERT_TRUE(bot.destination() == destination);
+    const Vector3 after = bot.sampledAim();
+    EXPECT_EQ(after.x, sampled(destination).x);
+    EXPECT_EQ(after.z, sampled(destination).z);
+    EXPECT_FALSE(after == before) << "the destination, on the first floor's rim, lies off the second one";
+}
+
 TEST_F(IATest, IdleBeforeTheMatchAndAfterDeath)
 {
     BotSetup setup = Still();

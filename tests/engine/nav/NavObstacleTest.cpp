@@ -223,3 +223,40 @@ TEST(NavMeshObstacleAlone, WorksWithoutANavigationSystem)
     DestroyImmediate(go);
     driver.Step();
 }
+
+// A caller keeps an answer while the generation stays, so it must move with every change of the mesh
+// and with nothing else.
+TEST_F(NavFixture, TheGenerationMovesWithTheMeshAndNothingElse)
+{
+    NavMeshHit hit;
+    NavMeshPath path;
+    const uint64_t baked = nav.generation();
+    EXPECT_EQ(NavMesh::Generation(), baked);
+    NavMesh::SamplePosition({1.0f, 0.0f, 1.0f}, hit, 1.0f);
+    NavMesh::CalculatePath({-5.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, NavMesh::AllAreas, path);
+    driver.Step(3);
+    EXPECT_EQ(nav.generation(), baked) << "queries and quiet frames change nothing";
+
+    NavMeshObstacle& obstacle = AddObstacle(Vector3::zero(), {2.0f, 2.0f, 2.0f});
+    driver.Step();
+    const uint64_t carved = nav.generation();
+    EXPECT_NE(carved, baked) << "carving";
+    driver.Step(2);
+    EXPECT_EQ(nav.generation(), carved);
+    obstacle.transform().SetPosition({3.0f, 0.0f, 0.0f});
+    driver.Step();
+    EXPECT_NE(nav.generation(), carved) << "re-carving a moved obstacle";
+
+    const uint64_t before = nav.generation();
+    nav.Clear();
+    const uint64_t cleared = nav.generation();
+    EXPECT_NE(cleared, before) << "clearing";
+    NavMeshBuildInput input;
+    AddSquareFloor(input, Vector3::zero(), c_Half);
+    ASSERT_TRUE(nav.Bake(input));
+    EXPECT_NE(nav.generation(), cleared) << "baking";
+
+    HeadlessDriver other;
+    NavMeshSystem& otherNav = other.world().AddSystem<NavMeshSystem>();
+    EXPECT_NE(otherNav.generation(), nav.generation()) << "two systems never share one";
+}
