@@ -61,26 +61,27 @@ enum class ObjectKind : int
 
 struct ColliderState
 {
-    Collider* collider = nullptr;
-    // The collider's transform and object, kept here so the per-step poll reads them without the collider.
+    // What the per-step poll reads comes first, in one cache line: the collider's transform and object
+    // (so the poll does not go through the collider), its simulation object and the last checks.
     const Transform* transform = nullptr;
     const GameObject* owner = nullptr;
-    int id = 0;                // creation order
-    BodyState* body = nullptr; // the body it belongs to, if any
-    bool inCompound = false;   // a solid collider of a body: a child of its compound
-    int childIndex = -1;
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object; // when not in a compound
-    ShapeDims dims;
-    Vector3 offset; // shape centre in the transform's frame, scale applied
-    Pose pose;      // transform pose when last synced
-    // The transform's change count when the pose above (for a compound child, its scale) was last
+    std::unique_ptr<btCollisionObject> object; // when not in a compound (made after the shape, gone before it)
+    // The transform's change count when the pose below (for a compound child, its scale) was last
     // checked (0: never).
     uint64_t poseChangeCount = 0;
     int layer = 0;
     bool trigger = false;
     bool pending = false; // waits in the list of colliders to (re)build
-    size_t index = 0;     // slot in PhysicsScene::m_Colliders
+    Collider* collider = nullptr;
+    int id = 0;                // creation order
+    BodyState* body = nullptr; // the body it belongs to, if any
+    bool inCompound = false;   // a solid collider of a body: a child of its compound
+    int childIndex = -1;
+    ShapeDims dims;
+    Vector3 offset; // shape centre in the transform's frame, scale applied
+    Pose pose;      // transform pose when last synced
+    size_t index = 0; // slot in PhysicsScene::m_Colliders
 };
 
 struct BodyState
