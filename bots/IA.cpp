@@ -243,34 +243,49 @@ bool IA::CheckWave(float _Threshold, Behaviour _Next)
 bool IA::CheckWaveJumpPrepare() { return CheckWave(m_DistanceToPrepareJump, Behaviour::GO_TO_JUMP); }
 bool IA::CheckWaveJump() { return CheckWave(m_DistanceToJump, Behaviour::JUMP); }
 
+bool IA::NoteArm(const Collider& _Collider, Vector3 _Body)
+{
+    if (!_Collider.gameObject().CompareTag("Arm"))
+        return false;
+    // Measured to where the arm reaches (the hand lying on the floor), not to its elbow.
+    const Vector3 arm = ArmReachPoint(_Collider, _Body);
+    const float distance = (arm - _Body).magnitude();
+    if (distance < m_NearestSwipeDistance)
+    {
+        m_NearestSwipeDistance = distance;
+        m_NearestSwipePos = arm;
+    }
+    return true;
+}
+
 bool IA::CheckSwipe(float _Threshold, Behaviour _Next)
 {
     if (m_IsBumping)
         return false;
     const Vector3 body = BodyPosition();
-    // Arms are triggers, so the triggers around are all the search needs, unless the record is already
-    // under the threshold: then the first collider of any kind ends the search below.
-    if (m_NearestSwipeDistance < _Threshold)
-        Physics::OverlapSphere(body, m_DistanceToPrepareSwipeJump, -1, m_ArmBuffer);
-    else
-        Physics::OverlapSphereTriggers(body, m_DistanceToPrepareSwipeJump, -1, m_ArmBuffer);
     // The nearest arm distance is a record kept until the swipe jump, not only the arms in reach now,
     // but only while some arm is in reach: once none is, the record is of an arm that has gone.
-    bool sawArm = false;
-    for (Collider* collider : m_ArmBuffer)
+    if (m_NearestSwipeDistance < _Threshold)
     {
-        if (collider && collider->gameObject().CompareTag("Arm"))
+        // The record is already under the threshold (kept from a farther reach): the first collider in
+        // reach, of any kind, ends the search; none at all, and the record goes.
+        const Collider* first = Physics::FirstOverlap(body, m_DistanceToPrepareSwipeJump, -1);
+        if (!first)
         {
-            sawArm = true;
-            // Measured to where the arm reaches (the hand lying on the floor), not to its elbow.
-            const Vector3 arm = ArmReachPoint(*collider, body);
-            const float distance = (arm - body).magnitude();
-            if (distance < m_NearestSwipeDistance)
-            {
-                m_NearestSwipeDistance = distance;
-                m_NearestSwipePos = arm;
-            }
+            m_NearestSwipeDistance = FLT_MAX;
+            return false;
         }
+        NoteArm(*first, body);
+        ChangeBehaviour(_Next);
+        return true;
+    }
+    // Otherwise only an arm can bring the record under it, and arms are triggers: the triggers in reach
+    // are all the search needs, not the floor's many tiles.
+    Physics::OverlapSphereTriggers(body, m_DistanceToPrepareSwipeJump, -1, m_ArmBuffer);
+    bool sawArm = false;
+    for (const Collider* collider : m_ArmBuffer)
+    {
+        sawArm = NoteArm(*collider, body) || sawArm;
         if (m_NearestSwipeDistance < _Threshold)
         {
             ChangeBehaviour(_Next);

@@ -95,6 +95,8 @@ private:
     // The arm a GO_TO_SWIPE_JUMP bot heads for is out of reach (its record dropped): back to wandering.
     bool CheckSwipeGone();
     bool CheckSwipe(float _Threshold, Behaviour _Next);
+    // When the collider is an arm, takes it into the nearest-arm record; false for anything else.
+    bool NoteArm(const Collider& _Collider, Vector3 _Body);
     // Runs the current state's work; false when a check fired and the step ends here.
     bool RunBehaviour();
 

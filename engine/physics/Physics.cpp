@@ -46,6 +46,12 @@ int Physics::OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMas
     return physics ? physics->OverlapSphereTriggers(_Center, _Radius, _LayerMask, _Results) : 0;
 }
 
+Collider* Physics::FirstOverlap(Vector3 _Center, float _Radius, int _LayerMask, bool _IncludeTriggers)
+{
+    PhysicsWorld* physics = world();
+    return physics ? physics->FirstOverlap(_Center, _Radius, _LayerMask, _IncludeTriggers) : nullptr;
+}
+
 bool Physics::Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance, int _LayerMask,
                       bool _IncludeTriggers)
 {

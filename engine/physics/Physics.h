@@ -40,6 +40,9 @@ public:
     // The triggers OverlapSphere would find, alone and in the same order. It looks at the triggers only, so
     // it costs the same however many solid colliders (a floor of tiles) lie around.
     static int OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results);
+    // The first (in creation order) of the colliders OverlapSphere would find, or null; it keeps no list,
+    // so it allocates nothing however many colliders the sphere takes.
+    static Collider* FirstOverlap(Vector3 _Center, float _Radius, int _LayerMask, bool _IncludeTriggers = true);
     // The nearest collider the ray meets within _MaxDistance (at most 10000). Fills _Hit with the point,
     // the unit surface normal, the distance from _Origin, the collider and its body (null for a static
     // collider); at an exact tie in distance either collider may come back. A collider the ray starts

@@ -66,7 +66,7 @@ void PhysicsScene::CollectOverlaps(const btCollisionObject* _Object, Vector3 _Ce
         const auto& state = *static_cast<const ColliderState*>(_Object->getUserPointer());
         if (Accepts(state, m_QueryMask, m_QueryTriggers) &&
             SphereTouches(state, _Object->getWorldTransform(), _Center, _Radius))
-            m_QueryResults->push_back(state.collider);
+            Found(state.collider);
         return;
     }
     const auto& body = *static_cast<const BodyState*>(_Object->getUserPointer());
@@ -79,19 +79,29 @@ void PhysicsScene::CollectOverlaps(const btCollisionObject* _Object, Vector3 _Ce
             body.compound ? _Object->getWorldTransform() * body.compound->getChildTransform(static_cast<int>(i))
                           : _Object->getWorldTransform();
         if (SphereTouches(state, pose, _Center, _Radius))
-            m_QueryResults->push_back(state.collider);
+            Found(state.collider);
     }
 }
 
-bool PhysicsScene::BeginOverlap(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
+void PhysicsScene::Found(Collider* _Collider)
+{
+    if (m_QueryResults)
+        m_QueryResults->push_back(_Collider);
+    else if (!m_QueryFirst || _Collider->GetInstanceID() < m_QueryFirst->GetInstanceID())
+        m_QueryFirst = _Collider;
+}
+
+bool PhysicsScene::BeginOverlap(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>* _Results,
                                 bool _IncludeTriggers)
 {
-    _Results.clear();
+    if (_Results)
+        _Results->clear();
     if (!(_Radius >= 0.0f) || !std::isfinite(_Radius) || !std::isfinite(_Center.x) || !std::isfinite(_Center.y) ||
         !std::isfinite(_Center.z))
         return false;
     Flush();
-    m_QueryResults = &_Results;
+    m_QueryResults = _Results;
+    m_QueryFirst = nullptr;
     m_QueryMask = _LayerMask;
     m_QueryTriggers = _IncludeTriggers;
     return true;
@@ -108,18 +118,33 @@ void PhysicsScene::EndOverlap()
 int PhysicsScene::OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
                                 bool _IncludeTriggers)
 {
-    if (!BeginOverlap(_Center, _Radius, _LayerMask, _Results, _IncludeTriggers))
+    if (!BeginOverlap(_Center, _Radius, _LayerMask, &_Results, _IncludeTriggers))
         return 0;
-    const btVector3 reach(_Radius, _Radius, _Radius);
-    VisitAabb(*m_Broadphase, m_QueryStack, ToBt(_Center) - reach, ToBt(_Center) + reach,
-              [this, _Center, _Radius](btCollisionObject* _Object) { CollectOverlaps(_Object, _Center, _Radius); });
+    VisitOverlaps(_Center, _Radius);
     EndOverlap();
     return static_cast<int>(_Results.size());
 }
 
+Collider* PhysicsScene::FirstOverlap(Vector3 _Center, float _Radius, int _LayerMask, bool _IncludeTriggers)
+{
+    if (!BeginOverlap(_Center, _Radius, _LayerMask, nullptr, _IncludeTriggers))
+        return nullptr;
+    VisitOverlaps(_Center, _Radius);
+    Collider* first = m_QueryFirst;
+    m_QueryFirst = nullptr;
+    return first;
+}
+
+void PhysicsScene::VisitOverlaps(Vector3 _Center, float _Radius)
+{
+    const btVector3 reach(_Radius, _Radius, _Radius);
+    VisitAabb(*m_Broadphase, m_QueryStack, ToBt(_Center) - reach, ToBt(_Center) + reach,
+              [this, _Center, _Radius](btCollisionObject* _Object) { CollectOverlaps(_Object, _Center, _Radius); });
+}
+
 int PhysicsScene::OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results)
 {
-    if (!BeginOverlap(_Center, _Radius, _LayerMask, _Results, true))
+    if (!BeginOverlap(_Center, _Radius, _LayerMask, &_Results, true))
         return 0;
     const btVector3 reach(_Radius, _Radius, _Radius);
     const btVector3 lo = ToBt(_Center) - reach, hi = ToBt(_Center) + reach;

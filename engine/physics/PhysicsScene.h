@@ -196,6 +196,7 @@ public:
     int OverlapSphere(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
                       bool _IncludeTriggers);
     int OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results);
+    Collider* FirstOverlap(Vector3 _Center, float _Radius, int _LayerMask, bool _IncludeTriggers);
     bool Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance, int _LayerMask,
                  bool _IncludeTriggers);
     bool SphereCast(Vector3 _Origin, float _Radius, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance,
@@ -257,11 +258,15 @@ private:
     bool SphereTouches(const ColliderState& _State, const btTransform& _ShapePose, Vector3 _Center,
                        float _Radius) const;
     void CollectOverlaps(const btCollisionObject* _Object, Vector3 _Center, float _Radius);
-    // Checks the query's centre and radius, flushes and points the collection at _Results; false when the
-    // query finds nothing.
-    bool BeginOverlap(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results,
+    // Checks the query's centre and radius, flushes and points the collection at _Results (null: only the
+    // first collider is kept); false when the query finds nothing.
+    bool BeginOverlap(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>* _Results,
                       bool _IncludeTriggers);
     void EndOverlap();
+    // Collects every collider touching the sphere through the broadphase.
+    void VisitOverlaps(Vector3 _Center, float _Radius);
+    // One collider the query takes: listed, or kept when it is the first in creation order so far.
+    void Found(Collider* _Collider);
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_Configuration;
     std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
@@ -301,6 +306,7 @@ private:
     // Query scratch, kept so queries do not allocate.
     btAlignedObjectArray<const btDbvtNode*> m_QueryStack;
     std::vector<Collider*>* m_QueryResults = nullptr;
+    Collider* m_QueryFirst = nullptr;
     int m_QueryMask = 0;
     bool m_QueryTriggers = true;
     std::vector<Collider*> m_Subtree;

@@ -21,6 +21,11 @@ int PhysicsWorld::OverlapSphereTriggers(Vector3 _Center, float _Radius, int _Lay
     return m_Scene->OverlapSphereTriggers(_Center, _Radius, _LayerMask, _Results);
 }
 
+Collider* PhysicsWorld::FirstOverlap(Vector3 _Center, float _Radius, int _LayerMask, bool _IncludeTriggers)
+{
+    return m_Scene->FirstOverlap(_Center, _Radius, _LayerMask, _IncludeTriggers);
+}
+
 bool PhysicsWorld::Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance, int _LayerMask,
                            bool _IncludeTriggers)
 {

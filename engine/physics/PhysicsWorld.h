@@ -38,6 +38,8 @@ public:
                       bool _IncludeTriggers = true);
     // The triggers among those, alone.
     int OverlapSphereTriggers(Vector3 _Center, float _Radius, int _LayerMask, std::vector<Collider*>& _Results);
+    // The first of the colliders OverlapSphere would find, or null.
+    Collider* FirstOverlap(Vector3 _Center, float _Radius, int _LayerMask, bool _IncludeTriggers = true);
     // The nearest collider along the ray within _MaxDistance; a shape the ray starts inside is not hit.
     bool Raycast(Vector3 _Origin, Vector3 _Direction, RaycastHit& _Hit, float _MaxDistance, int _LayerMask,
                  bool _IncludeTriggers = false);

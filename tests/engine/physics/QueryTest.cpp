@@ -60,9 +60,9 @@ TEST_F(OverlapTest, FindsCollidersOnTheMaskInCreationOrder)
     }
 }
 
-// The triggers-only query must find exactly the triggers of the full query, in its order, as triggers
-// come, go, move with their bodies and turn solid.
-TEST_F(OverlapTest, TriggersOnlyQueryFindsTheFullQuerysTriggers)
+// The triggers-only query must find exactly the triggers of the full query, in its order, and the
+// first-collider query its first collider, as triggers come, go, move with their bodies and turn solid.
+TEST_F(OverlapTest, NarrowedQueriesAgreeWithTheFullQuery)
 {
     Rigidbody& carrier = Ball("Carrier", {0.0f, 0.0f, 3.0f}, 0.3f, character);
     carrier.SetUseGravity(false);
@@ -113,9 +113,13 @@ TEST_F(OverlapTest, TriggersOnlyQueryFindsTheFullQuerysTriggers)
                     const int count = Physics::OverlapSphereTriggers(center, radius, mask, results);
                     EXPECT_EQ(Names(results), Names(triggersOf(all)));
                     EXPECT_EQ(count, static_cast<int>(results.size()));
+                    EXPECT_EQ(Physics::FirstOverlap(center, radius, mask), all.empty() ? nullptr : all.front());
+                    Physics::OverlapSphere(center, radius, mask, all, false);
+                    EXPECT_EQ(Physics::FirstOverlap(center, radius, mask, false), all.empty() ? nullptr : all.front());
                 }
     }
     EXPECT_EQ(Physics::OverlapSphereTriggers(Vector3::zero(), -1.0f, LayerMask::Everything, results), 0);
+    EXPECT_EQ(Physics::FirstOverlap(Vector3::zero(), -1.0f, LayerMask::Everything), nullptr);
 }
 
 TEST_F(OverlapTest, SkipsDisabledCollidersAndInactiveObjects)

@@ -89,15 +89,20 @@ TEST_F(SteadyStateTest, SteppingABusyArenaAllocatesNothing)
     Step(300);
     // The first ray sizes Bullet's ray stack; after that nothing should grow.
     Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit, 10.0f, LayerMask::Everything);
+    const Collider* first = nullptr;
     const PhysicsAllocationScope allocations;
     for (int i = 0; i < 100; ++i)
     {
         Step();
+        Physics::OverlapSphereTriggers({0.0f, 1.0f, 0.0f}, 3.5f, LayerMask::Everything, results);
         Physics::OverlapSphere({0.0f, 1.0f, 0.0f}, 3.5f, LayerMask::Everything, results);
         Physics::Raycast({0.0f, 5.0f, 0.0f}, Vector3::down(), hit, 10.0f, LayerMask::Everything);
+        // A sphere over far more colliders than the list above has room for: no list, no allocation.
+        first = Physics::FirstOverlap({0.0f, 1.0f, 0.0f}, 30.0f, LayerMask::Everything);
     }
     EXPECT_EQ(allocations.count(), 0);
     EXPECT_FALSE(results.empty());
+    EXPECT_NE(first, nullptr);
 }
 
 TEST(PhysicsDeterminism, SameSceneSameResult)
