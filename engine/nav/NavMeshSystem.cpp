@@ -26,6 +26,10 @@ constexpr float c_EdgeSearchRadius = 1.0e4f;
 constexpr float c_EdgeSearchMargin = 1.01f;
 // SamplePosition looks this close first; most points lie on or near the mesh.
 constexpr float c_FirstSampleRadius = 1.0f;
+// Beyond it, each look reaches this many times farther than the last, up to the whole reach.
+constexpr float c_SampleGrowth = 4.0f;
+// A look's answer stands when it lies within this share of the look's radius.
+constexpr float c_SampleSureShare = 0.9f;
 // The tile cache takes at most 64 obstacle requests and rebuilds at most 64 tiles from one batch
 // (dtTileCache::MAX_REQUESTS and MAX_UPDATE); anything beyond would be dropped silently.
 constexpr int c_MaxBatchRequests = 64;
@@ -76,6 +80,14 @@ public:
                 dtVcopy(bestPoint, closest);
             }
         }
+    }
+
+    // Takes another search's answer (over the same centre).
+    void Take(const NearestPointQuery& _Other)
+    {
+        best = _Other.best;
+        bestDistanceSqr = _Other.bestDistanceSqr;
+        dtVcopy(bestPoint, _Other.bestPoint);
     }
 
     dtPolyRef best = 0;
@@ -466,7 +478,25 @@ bool NavMeshSystem::SamplePosition(Vector3 _SourcePosition, NavMeshHit& _Hit, fl
     impl.QueryAround(center, firstRadius, nearest);
     if (!nearest.best || nearest.bestDistanceSqr > firstRadius * firstRadius)
     {
-        if (_MaxDistance > firstRadius)
+        // Then boxes growing towards the whole reach, each looked through after the near look's answer.
+        // A point found well within a box is the answer the whole reach would give: every polygon
+        // outside the box lies farther, and those inside come in the same order, so even a tie goes the
+        // same way. A box that finds nothing that near is dropped, and the next one starts again from
+        // the near look's answer.
+        bool found = false;
+        const float lastRadius = std::min(_MaxDistance, c_EdgeSearchRadius);
+        for (float radius = firstRadius * c_SampleGrowth; radius < lastRadius && !found; radius *= c_SampleGrowth)
+        {
+            NearestPointQuery wider = nearest;
+            impl.QueryAround(center, radius, wider);
+            const float sure = c_SampleSureShare * radius; // clear of the box's rounded faces
+            if (wider.best && wider.bestDistanceSqr <= sure * sure)
+            {
+                nearest.Take(wider);
+                found = true;
+            }
+        }
+        if (!found && _MaxDistance > firstRadius)
             impl.QueryAround(center, _MaxDistance, nearest);
         if (!nearest.best || nearest.bestDistanceSqr > _MaxDistance * _MaxDistance)
             return false;

@@ -104,6 +104,71 @@ TEST_F(NavFixture, FindClosestEdgeFailsFarFromTheMesh)
     EXPECT_FALSE(NavMesh::FindClosestEdge({0.0f, 6.0f, 0.0f}, hit, NavMesh::AllAreas));
 }
 
+namespace
+{
+// The distance from a point to a triangle (the nearest of its inside and its edges), for a brute-force
+// reference over the whole mesh.
+float DistanceToTriangle(Vector3 _P, Vector3 _A, Vector3 _B, Vector3 _C)
+{
+    const auto toSegment = [](Vector3 _Q, Vector3 _S0, Vector3 _S1)
+    {
+        const Vector3 d = _S1 - _S0;
+        const float t = Mathf::Clamp01(Vector3::Dot(_Q - _S0, d) / std::max(d.sqrMagnitude(), 1e-12f));
+        return (_Q - (_S0 + d * t)).magnitude();
+    };
+    const Vector3 n = Vector3::Cross(_B - _A, _C - _A).normalized();
+    const float height = Vector3::Dot(_P - _A, n);
+    const Vector3 q = _P - n * height;
+    const auto side = [&](Vector3 _U, Vector3 _V) { return Vector3::Dot(Vector3::Cross(_V - _U, q - _U), n); };
+    const float ab = side(_A, _B), bc = side(_B, _C), ca = side(_C, _A);
+    if ((ab >= 0.0f && bc >= 0.0f && ca >= 0.0f) || (ab <= 0.0f && bc <= 0.0f && ca <= 0.0f))
+        return std::fabs(height);
+    return std::min(toSegment(_P, _A, _B), std::min(toSegment(_P, _B, _C), toSegment(_P, _C, _A)));
+}
+} // namespace
+
+// Far points are looked for through growing boxes: whatever box answers, the point must be the nearest
+// of the whole mesh, as a scan of every triangle finds it, and never one beyond the reach.
+TEST_F(NavFixture, SamplePositionFindsTheNearestPointFromAnyDistance)
+{
+    AddObstacle({3.0f, 0.0f, -2.0f}, {2.0f, 2.0f, 2.0f}, 30.0f);
+    driver.Step();
+    std::vector<Vector3> triangles;
+    nav.GetDebugTriangles(triangles);
+    ASSERT_FALSE(triangles.empty());
+    const float reaches[] = {0.5f, 3.0f, 10.0f, 20.0f, 100.0f, Mathf::Infinity};
+    int far = 0;
+    for (float angle = 0.0f; angle < 360.0f; angle += 17.0f)
+        for (const float away : {0.0f, 3.0f, 8.5f, 12.0f, 16.0f, 30.0f, 90.0f})
+            for (const float height : {0.0f, 1.5f})
+            {
+                const float a = angle * Mathf::Deg2Rad;
+                const Vector3 source{std::cos(a) * away, height, std::sin(a) * away};
+                float nearest = Mathf::Infinity;
+                for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+                    nearest = std::min(nearest, DistanceToTriangle(source, triangles[i], triangles[i + 1], triangles[i + 2]));
+                for (const float reach : reaches)
+                {
+                    SCOPED_TRACE(testing::Message() << "source " << source << " reach " << reach);
+                    NavMeshHit hit;
+                    const bool found = NavMesh::SamplePosition(source, hit, reach);
+                    // Clear of the reach, the answer is certain either way.
+                    if (nearest < reach * 0.99f)
+                    {
+                        ASSERT_TRUE(found);
+                        EXPECT_NEAR(hit.distance, nearest, 1e-3f);
+                        EXPECT_NEAR((hit.position - source).magnitude(), hit.distance, 1e-3f);
+                        far += nearest > 1.0f;
+                    }
+                    else if (nearest > reach * 1.01f)
+                    {
+                        EXPECT_FALSE(found);
+                    }
+                }
+            }
+    EXPECT_GT(far, 0) << "some points lie beyond the first look";
+}
+
 // The bounded search must give the unbounded one's answer wherever the edge lies nearer than its reach,
 // the same distance to the bit, and say Beyond (not a made-up hit) everywhere else on the mesh. A
 // carved hole puts edges in the middle of the floor too.
