@@ -101,6 +101,7 @@ void EventSystem::OnDisable()
     m_Pressing = false;
     m_Pointer = PointerEventData{};
     m_HoverKnown = false;
+    m_Collected = false;
 }
 
 bool EventSystem::IsHovering(const GameObject& _Object) const
@@ -124,7 +125,15 @@ void EventSystem::SetSelectedGameObject(GameObject* _Object)
     m_Selecting = false;
 }
 
-void EventSystem::Collect() { CollectUIElements(world(), m_Elements, m_Canvases); }
+void EventSystem::Collect()
+{
+    // The walk over the interface is the cost of a cast; what it finds changes only with the interface.
+    if (m_Collected && m_CollectedChangeCount == Canvas::changeCount())
+        return;
+    CollectUIElements(world(), m_Elements, m_Canvases);
+    m_Collected = true;
+    m_CollectedChangeCount = Canvas::changeCount();
+}
 
 void EventSystem::RaycastAll(Vector2 _ScreenPoint, std::vector<GameObject*>& _Out)
 {

@@ -68,6 +68,8 @@ private:
     bool m_Selecting = false;
     std::vector<UIElement> m_Elements;
     std::vector<Canvas*> m_Canvases;
+    bool m_Collected = false;            // m_Elements hold the interface as of m_CollectedChangeCount
+    uint64_t m_CollectedChangeCount = 0;
     bool m_HoverKnown = false;       // m_Pointer.hovered was cast since the system was enabled
     uint64_t m_HoverChangeCount = 0; // Canvas::changeCount() at that cast
 };
