@@ -42,16 +42,16 @@ Tally Count(const std::vector<FrameAllocations>& _Frames)
 
 // Whole matches of the real game (the autopilot and seven bots), with deaths and their ragdolls, the
 // titan's blows, waves, rocks and meteors, bumps, coins and breaking tiles, counted at malloc from 3 s into
-// each match (so a library's own allocations count too). The goal is none at all. Effects, markers and
-// coins come from pools; what still allocates: the titan's blows and rocks built as they come, and in
-// frames that make no object the interface's per-rectangle lists, the navigation tiles rebuilt around
-// obstacles, the saved progress (SQLite) and Bullet's solver lists growing to a new most. Those come in
+// each match (so a library's own allocations count too). The goal is none at all. Effects, markers, coins
+// and blows come from pools; what still allocates: the first copies of each blow in a match, the blows'
+// callbacks, and in frames that make no object the interface's per-rectangle lists, the saved progress
+// (SQLite) and Bullet's solver lists growing to a new most. Those come in
 // bursts at events, so the bounds are on the rate: a source that allocates in every frame (as the camera's
 // lens list did) fails at once, while a change of tuning that moves the events does not. Each source
 // removed should lower the bounds towards 0.
 TEST(MatchAllocation, WarmMatchFramesAllocateOnlyInBurstsAtEvents)
 {
-    // Measured 0.15 a frame, 1.6 % of frames allocating, 0.04 a frame where no object is made (0.64 a
+    // Measured 0.12 a frame, 1.3 % of frames allocating, 0.03 a frame where no object is made (0.64 a
     // frame before the pools, 3.65 in every frame before the per-frame sources were removed).
     constexpr double c_MostPerFrame = 0.3;
     constexpr double c_MostShareOfFramesAllocating = 0.025;
