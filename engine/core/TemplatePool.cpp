@@ -12,33 +12,36 @@ void RecordParts(const Transform& _Node, std::vector<TemplatePool::LocalPose>& _
 GameObject* TemplatePool::Take(World& _World, const Template& _Template, Vector3 _Position,
                                const Quaternion& _Rotation, Transform* _Parent)
 {
-    if (!_Template)
-        return _World.Instantiate(_Template, _Position, _Rotation, _Parent); // logs the empty template
-    Shelf& shelf = ShelfOf(_Template);
-    GameObject* copy = TakeWaiting(shelf);
-    if (!copy)
-        return Build(_World, _Template, _Parent, static_cast<int>(&shelf - m_Shelves.data()), &_Position, &_Rotation);
-    Reuse(_World, shelf, *copy, _Parent);
-    copy->transform().SetPosition(_Position);
-    copy->transform().SetRotation(_Rotation);
-    copy->SetActive(true);
-    return copy;
+    return TakeCopy(_World, _Template, _Parent, &_Position, &_Rotation);
 }
 
 GameObject* TemplatePool::Take(World& _World, const Template& _Template, Transform* _Parent)
 {
-    if (!_Template)
-        return _World.Instantiate(_Template, _Parent);
+    return TakeCopy(_World, _Template, _Parent, nullptr, nullptr);
+}
+
+GameObject* TemplatePool::TakeCopy(World& _World, const Template& _Template, Transform* _Parent,
+                                   const Vector3* _Position, const Quaternion* _Rotation)
+{
+    if (!_Template) // the world logs the empty template
+        return _Position ? _World.Instantiate(_Template, *_Position, *_Rotation, _Parent)
+                         : _World.Instantiate(_Template, _Parent);
     Shelf& shelf = ShelfOf(_Template);
     GameObject* copy = TakeWaiting(shelf);
     if (!copy)
-        return Build(_World, _Template, _Parent, static_cast<int>(&shelf - m_Shelves.data()), nullptr, nullptr);
+        return Build(_World, _Template, _Parent, static_cast<int>(&shelf - m_Shelves.data()), _Position, _Rotation);
     Reuse(_World, shelf, *copy, _Parent);
-    if (shelf.hasRootPose)
+    Transform& root = copy->transform();
+    if (_Position)
     {
-        copy->transform().SetLocalPosition(shelf.root.position);
-        copy->transform().SetLocalRotation(shelf.root.rotation);
-        copy->transform().SetLocalScale(shelf.root.scale);
+        root.SetPosition(*_Position);
+        root.SetRotation(*_Rotation);
+    }
+    else if (shelf.hasRootPose)
+    {
+        root.SetLocalPosition(shelf.root.position);
+        root.SetLocalRotation(shelf.root.rotation);
+        root.SetLocalScale(shelf.root.scale);
     }
     copy->SetActive(true);
     return copy;
@@ -49,7 +52,7 @@ void TemplatePool::Prepare(World& _World, const Template& _Template, int _Count,
     if (!_Template)
         return;
     const int shelf = static_cast<int>(&ShelfOf(_Template) - m_Shelves.data());
-    while (waiting(_Template) + inPlay(_Template) < _Count)
+    while (Count(_Template, Copies::All) < _Count)
         if (GameObject* copy = Build(_World, _Template, _Parent, shelf, nullptr, nullptr))
             Give(*copy);
         else
@@ -73,25 +76,15 @@ bool TemplatePool::Give(GameObject& _Copy)
     return true;
 }
 
-int TemplatePool::waiting(const Template& _Template) const
-{
-    const Shelf* shelf = Find(_Template);
-    if (!shelf)
-        return 0;
-    int live = 0;
-    for (const Ref<GameObject>& copy : shelf->waiting)
-        live += copy ? 1 : 0;
-    return live;
-}
-
-int TemplatePool::inPlay(const Template& _Template) const
+int TemplatePool::Count(const Template& _Template, Copies _Which) const
 {
     const Shelf* shelf = Find(_Template);
     if (!shelf)
         return 0;
     int count = 0;
     for (const Ref<GameObject>& copy : shelf->made)
-        count += copy && !copy->m_PoolWaiting ? 1 : 0;
+        if (copy)
+            count += _Which == Copies::All || (_Which == Copies::Waiting) == copy->m_PoolWaiting ? 1 : 0;
     return count;
 }
 

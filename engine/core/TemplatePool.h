@@ -35,9 +35,9 @@ public:
     bool Give(GameObject& _Copy);
     // Whether _Object is a copy from Take (in play or waiting).
     bool Holds(const GameObject& _Object) const;
-    int waiting(const Template& _Template) const;
+    int waiting(const Template& _Template) const { return Count(_Template, Copies::Waiting); }
     // Copies taken and not given back, still alive: what a cap on live effects counts.
-    int inPlay(const Template& _Template) const;
+    int inPlay(const Template& _Template) const { return Count(_Template, Copies::InPlay); }
     // Forgets every copy (the scene's objects are being destroyed).
     void Clear() { m_Shelves.clear(); }
 
@@ -54,6 +54,16 @@ private:
         bool hasRootPose = false;
         std::vector<LocalPose> parts;
     };
+    enum class Copies
+    {
+        Waiting,
+        InPlay,
+        All,
+    };
+    // The live copies of _Template of that kind.
+    int Count(const Template& _Template, Copies _Which) const;
+    GameObject* TakeCopy(World& _World, const Template& _Template, Transform* _Parent, const Vector3* _Position,
+                         const Quaternion* _Rotation);
     Shelf& ShelfOf(const Template& _Template);
     const Shelf* Find(const Template& _Template) const;
     GameObject* TakeWaiting(Shelf& _Shelf);
