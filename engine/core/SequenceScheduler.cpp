@@ -1,6 +1,7 @@
 #include "engine/core/SequenceScheduler.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SpareRecords.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -29,14 +30,7 @@ SequenceHandle SequenceScheduler::Start(Behaviour& _Owner, Sequence _Sequence)
     Sequence::Handle root = _Sequence.Release();
     if (!root)
         return {};
-    if (m_SpareRecords.empty())
-        m_Records.push_back(std::make_unique<Record>());
-    else
-    {
-        m_Records.push_back(std::move(m_SpareRecords.back()));
-        m_SpareRecords.pop_back();
-    }
-    Record& r = *m_Records.back();
+    Record& r = TakeSpare(m_Records, m_SpareRecords);
     r.id = m_NextId++;
     r.owner = &_Owner;
     r.root = root;

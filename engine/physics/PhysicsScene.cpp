@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SpareRecords.h"
 #include "engine/core/Time.h"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
@@ -235,14 +236,7 @@ void AddSpares(std::vector<std::unique_ptr<State>>& _Live, std::vector<std::uniq
 template <class State>
 State& TakeState(std::vector<std::unique_ptr<State>>& _Live, std::vector<std::unique_ptr<State>>& _Spares)
 {
-    if (_Spares.empty())
-        _Live.push_back(std::make_unique<State>());
-    else
-    {
-        _Live.push_back(std::move(_Spares.back()));
-        _Spares.pop_back();
-    }
-    State& state = *_Live.back();
+    State& state = TakeSpare(_Live, _Spares);
     state.index = _Live.size() - 1;
     return state;
 }
