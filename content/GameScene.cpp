@@ -83,7 +83,7 @@ void BuildMatch(World& _World, const GameSceneSettings& _Settings)
     match.m_ColossalLevel = WithTitan(ColossalLevelTemplate(levels), TitanType::COLOSSAL);
     match.m_RockPrefabs = RockTemplates();
     match.m_MeteorPrefabs = MeteorTemplates();
-    _World.CreateGameObject("EffectCopies").AddComponent<PreparedCopies>().m_Copies = HazardEffectCopies();
+    _World.CreateGameObject("HazardCopies").AddComponent<PreparedCopies>().m_Copies = HazardCopies();
 }
 } // namespace
 

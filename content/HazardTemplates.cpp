@@ -422,10 +422,17 @@ Template WaveDustTemplate()
     return t;
 }
 
-std::vector<PreparedCopies::Entry> HazardEffectCopies()
+std::vector<PreparedCopies::Entry> HazardCopies()
 {
-    // Late in a match a blow lands every 0.5 to 0.8 s and its effects live 2 to 2.5 s.
+    // Late in a match a blow lands every 0.5 to 0.8 s and its effects live 2 to 2.5 s; a smash or a sweep
+    // is in play one at a time, and a rock of each shape three or four at a time. The blows and rocks
+    // join the match when they wake, so they wait dormant until the first is taken.
     const Shared& shared = *DefaultShared();
-    return {{shared.smashHit, 8}, {shared.rockHit, 6}, {shared.meteorHit, 3}, {shared.warningMarker, 5},
-            {WaveDustTemplate(), 6}};
+    std::vector<PreparedCopies::Entry> copies = {{shared.smashHit, 8},       {shared.rockHit, 6},
+                                                 {shared.meteorHit, 3},      {shared.warningMarker, 5},
+                                                 {WaveDustTemplate(), 6},    {SmashTemplate(), 2, false, true},
+                                                 {SwipeTemplate(), 2, false, true}};
+    for (const Template& rock : RockTemplates())
+        copies.push_back({rock, 4, false, true});
+    return copies;
 }

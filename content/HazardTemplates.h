@@ -34,5 +34,5 @@ std::vector<Template> RockTemplates();
 std::vector<Template> MeteorTemplates();
 Template WarningMarkerTemplate();
 Template WaveDustTemplate();
-// The effect copies a match keeps ready: the blows' hits and warning rings, and the waves' dust.
-std::vector<PreparedCopies::Entry> HazardEffectCopies();
+// The copies a match keeps ready: the blows, the rocks, their hits and warning rings, and the waves' dust.
+std::vector<PreparedCopies::Entry> HazardCopies();

@@ -595,7 +595,8 @@ struct Parts
     int titanLayer = 0;
 };
 
-std::shared_ptr<const Parts> MakeParts(TitanType _Type, const TitanTuning& _Tuning)
+std::shared_ptr<const Parts> MakeParts(TitanType _Type, const TitanTuning& _Tuning, const Template& _Smash,
+                                       const Template& _Swipe)
 {
     auto parts = std::make_shared<Parts>();
     parts->type = _Type;
@@ -682,8 +683,8 @@ std::shared_ptr<const Parts> MakeParts(TitanType _Type, const TitanTuning& _Tuni
     parts->teethMaterial = Material::Create("Toon", _Tuning.m_TeethColor);
     parts->teethMaterial->SetName("TitanTeeth");
 
-    parts->smash = SmashTemplate(_Tuning);
-    parts->swipe = SwipeTemplate(_Tuning);
+    parts->smash = _Smash;
+    parts->swipe = _Swipe;
     parts->titanLayer = LayerMask::NameToLayer("Titan");
     return parts;
 }
@@ -914,17 +915,26 @@ TitanPlacement TitanPlacementFor(TitanType _Type)
     return TitanPlacementFor(_Type, LoadedTitanTuning());
 }
 
-Template TitanTemplate(TitanType _Type, const TitanTuning& _Tuning)
+namespace
 {
-    const std::shared_ptr<const Parts> parts = MakeParts(_Type, _Tuning);
+Template MakeTitanTemplate(TitanType _Type, const TitanTuning& _Tuning, const Template& _Smash, const Template& _Swipe)
+{
+    const std::shared_ptr<const Parts> parts = MakeParts(_Type, _Tuning, _Smash, _Swipe);
     return Template(_Type == TitanType::COLOSSAL ? "ColossalTitan" : "Titan",
                     [parts](World& _World) -> GameObject& { return BuildTitan(_World, *parts); });
+}
+} // namespace
+
+Template TitanTemplate(TitanType _Type, const TitanTuning& _Tuning)
+{
+    return MakeTitanTemplate(_Type, _Tuning, SmashTemplate(_Tuning), SwipeTemplate(_Tuning));
 }
 
 Template TitanTemplate(TitanType _Type)
 {
+    // The blows the game scene keeps copies of, so that the titan's first smash and sweep build nothing.
     const TitanTuning& tuning = LoadedTitanTuning();
-    static const Template normal = TitanTemplate(TitanType::NORMAL, tuning);
-    static const Template colossal = TitanTemplate(TitanType::COLOSSAL, tuning);
+    static const Template normal = MakeTitanTemplate(TitanType::NORMAL, tuning, SmashTemplate(), SwipeTemplate());
+    static const Template colossal = MakeTitanTemplate(TitanType::COLOSSAL, tuning, SmashTemplate(), SwipeTemplate());
     return _Type == TitanType::COLOSSAL ? colossal : normal;
 }

@@ -5,5 +5,5 @@
 void PreparedCopies::Awake()
 {
     for (const Entry& entry : m_Copies)
-        world().PrepareCopies(entry.kind, entry.count, entry.underThis ? &transform() : nullptr);
+        world().PrepareCopies(entry.kind, entry.count, entry.underThis ? &transform() : nullptr, entry.dormant);
 }

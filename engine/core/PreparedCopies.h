@@ -14,6 +14,7 @@ public:
         Template kind;
         int count = 0;
         bool underThis = false; // built under this object, where they will be taken (interface pieces)
+        bool dormant = false;   // woken when first taken (TemplatePool::Prepare)
     };
     std::vector<Entry> m_Copies;
 

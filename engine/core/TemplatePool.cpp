@@ -27,9 +27,13 @@ GameObject* TemplatePool::TakeCopy(World& _World, const Template& _Template, Tra
         return _Position ? _World.Instantiate(_Template, *_Position, *_Rotation, _Parent)
                          : _World.Instantiate(_Template, _Parent);
     Shelf& shelf = ShelfOf(_Template);
+    const int shelfIndex = static_cast<int>(&shelf - m_Shelves.data());
     GameObject* copy = TakeWaiting(shelf);
-    if (!copy)
-        return Build(_World, _Template, _Parent, static_cast<int>(&shelf - m_Shelves.data()), _Position, _Rotation);
+    if (!copy && !shelf.dormant)
+        return Build(_World, _Template, _Parent, shelfIndex, _Position, _Rotation);
+    // A dormant copy is built switched off and then woken where it is taken, like a waiting one.
+    if (!copy && !(copy = Build(_World, _Template, _Parent, shelfIndex, _Position, _Rotation)))
+        return nullptr;
     Reuse(_World, shelf, *copy, _Parent);
     Transform& root = copy->transform();
     if (_Position)
@@ -47,11 +51,14 @@ GameObject* TemplatePool::TakeCopy(World& _World, const Template& _Template, Tra
     return copy;
 }
 
-void TemplatePool::Prepare(World& _World, const Template& _Template, int _Count, Transform* _Parent)
+void TemplatePool::Prepare(World& _World, const Template& _Template, int _Count, Transform* _Parent,
+                           bool _Dormant)
 {
     if (!_Template)
         return;
-    const int shelf = static_cast<int>(&ShelfOf(_Template) - m_Shelves.data());
+    Shelf& prepared = ShelfOf(_Template);
+    prepared.dormant = prepared.dormant || _Dormant;
+    const int shelf = static_cast<int>(&prepared - m_Shelves.data());
     while (Count(_Template, Copies::All) < _Count)
         if (GameObject* copy = Build(_World, _Template, _Parent, shelf, nullptr, nullptr))
             Give(*copy);
@@ -124,12 +131,19 @@ GameObject* TemplatePool::TakeWaiting(Shelf& _Shelf)
 GameObject* TemplatePool::Build(World& _World, const Template& _Template, Transform* _Parent, int _Shelf,
                                 const Vector3* _Position, const Quaternion* _Rotation)
 {
+    Shelf& shelf = m_Shelves[static_cast<size_t>(_Shelf)];
+    // Switched off inside the build, before the build's end wakes what it made.
+    _World.BeginBuild();
     GameObject* copy = _Position ? _World.Instantiate(_Template, *_Position, *_Rotation, _Parent)
                                  : _World.Instantiate(_Template, _Parent);
+    if (copy && shelf.dormant)
+        copy->SetActive(false);
+    _World.EndBuild();
     if (!copy)
         return nullptr;
+    if (shelf.dormant)
+        _World.OnDormantCopyBuilt(*copy);
     copy->m_PoolShelf = _Shelf;
-    Shelf& shelf = m_Shelves[static_cast<size_t>(_Shelf)];
     std::erase_if(shelf.made, [](const Ref<GameObject>& _Copy) { return !_Copy; });
     shelf.made.push_back(copy);
     shelf.waiting.reserve(shelf.made.size()); // room for every copy to wait: giving back never grows it

@@ -30,7 +30,12 @@ public:
     GameObject* Take(World& _World, const Template& _Template, Transform* _Parent);
     // Builds waiting copies until _Count copies exist (waiting or in play), so that play takes them
     // without building; under _Parent when they will be taken there (interface pieces under their canvas).
-    void Prepare(World& _World, const Template& _Template, int _Count, Transform* _Parent = nullptr);
+    // Dormant copies are built switched off, so their components wake (Awake, then OnEnable) only when a
+    // copy is first taken, as a new copy's would: for objects whose waking joins them to the match (blows
+    // that register with the match manager, draw the game's random numbers). Every later copy of that
+    // template is built the same way.
+    void Prepare(World& _World, const Template& _Template, int _Count, Transform* _Parent = nullptr,
+                 bool _Dormant = false);
     // Switches a copy from Take off and keeps it; answers false for any other object, which it leaves alone.
     bool Give(GameObject& _Copy);
     // Whether _Object is a copy from Take (in play or waiting).
@@ -53,6 +58,7 @@ private:
         LocalPose root;
         bool hasRootPose = false;
         std::vector<LocalPose> parts;
+        bool dormant = false; // copies are built switched off and wake when first taken
     };
     enum class Copies
     {

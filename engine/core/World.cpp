@@ -167,6 +167,12 @@ void World::Reparent(Transform& _Child, Transform* _Parent)
     _Child.Changed();
 }
 
+void World::OnDormantCopyBuilt(const GameObject& _Copy)
+{
+    for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
+        m_Systems[i].system->OnDormantCopyBuilt(_Copy);
+}
+
 void World::BeginBuild() { ++m_BuildDepth; }
 
 void World::EndBuild()

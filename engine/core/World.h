@@ -20,6 +20,9 @@ public:
     virtual void OnAfterUpdate() {}
     virtual void OnRender() {}
     virtual void OnSceneUnloaded() {}
+    // A copy was built dormant, to wake later in play (TemplatePool::Prepare): a system makes ready now
+    // what the copy's components will ask of it when they wake, so that waking allocates nothing.
+    virtual void OnDormantCopyBuilt(const GameObject& /*_Copy*/) {}
     // Debug drawing, when the overlay's switches ask for it.
     virtual void OnDrawGizmos() {}
 };
@@ -58,9 +61,9 @@ public:
         return m_Pool.Take(*this, _Template, _Parent);
     }
     void Recycle(GameObject& _Copy);
-    void PrepareCopies(const Template& _Template, int _Count, Transform* _Parent = nullptr)
+    void PrepareCopies(const Template& _Template, int _Count, Transform* _Parent = nullptr, bool _Dormant = false)
     {
-        m_Pool.Prepare(*this, _Template, _Count, _Parent);
+        m_Pool.Prepare(*this, _Template, _Count, _Parent, _Dormant);
     }
     const TemplatePool& pool() const { return m_Pool; }
     // Builds without running Awake until the outermost build ends (scene and template builders).
@@ -141,6 +144,7 @@ private:
     // A copy taken again from its pool lives like a new one: Start again at the next frame, and no
     // update before it.
     void ForgetStarts(GameObject& _Root);
+    void OnDormantCopyBuilt(const GameObject& _Copy);
     void Activate(GameObject& _Object);
     void OnHierarchyActivated(GameObject& _Object);
     void OnHierarchyDeactivated(GameObject& _Object);

@@ -62,6 +62,7 @@ public:
 
     void OnFixedStep(float _Step) override;
     void OnSceneUnloaded() override;
+    void OnDormantCopyBuilt(const GameObject& _Copy) override { Prepare(_Copy); }
     // Wireframes of the colliders (green, triggers yellow) when the debug panel asks for them.
     void OnDrawGizmos() override;
 

@@ -12,11 +12,18 @@ namespace
 class Life : public Behaviour
 {
 public:
+    int awakes = 0;
     int enables = 0;
     int starts = 0;
     int framesThisLife = 0;
+    Vector3 awakePosition;
 
 protected:
+    void Awake() override
+    {
+        ++awakes;
+        awakePosition = transform().position();
+    }
     void OnEnable() override
     {
         ++enables;
@@ -135,6 +142,45 @@ TEST_F(TemplatePoolTest, PreparedCopiesWaitSwitchedOffAndPlayTakesThemWithoutAll
     EXPECT_EQ(world().pool().inPlay(EffectTemplate()), 2);
     world().PrepareCopies(EffectTemplate(), 3); // copies in play count
     EXPECT_EQ(world().pool().waiting(EffectTemplate()), 1);
+}
+
+TEST_F(TemplatePoolTest, DormantCopiesWakeOnlyWhenFirstTakenAsANewCopyWould)
+{
+    world().PrepareCopies(EffectTemplate(), 2, nullptr, true);
+    ASSERT_EQ(world().pool().waiting(EffectTemplate()), 2);
+    driver.Step(2);
+
+    GameObject* first = world().Spawn(EffectTemplate(), {4.0f, 0.0f, 1.0f}, Quaternion::identity());
+    GameObject* second = world().Spawn(EffectTemplate(), {0.0f, 0.0f, 9.0f}, Quaternion::identity());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(world().pool().waiting(EffectTemplate()), 0);
+    // Built ahead, yet woken only now, at the pose they were taken to; the second has not woken before
+    // its own take either.
+    for (GameObject* copy : {first, second})
+    {
+        const Life& life = *copy->GetComponent<Life>();
+        EXPECT_EQ(life.awakes, 1);
+        EXPECT_EQ(life.enables, 1);
+        EXPECT_EQ(life.starts, 0);
+        EXPECT_EQ(life.awakePosition, copy->transform().position());
+    }
+    const int madeBefore = Object::CreatedSoFar();
+    GameObject* third = world().Spawn(EffectTemplate(), {1.0f, 0.0f, 1.0f}, Quaternion::identity());
+    ASSERT_NE(third, nullptr);
+    EXPECT_GT(Object::CreatedSoFar(), madeBefore) << "none waits: one is built";
+    EXPECT_EQ(third->GetComponent<Life>()->awakePosition, (Vector3{1.0f, 0.0f, 1.0f}))
+        << "a later copy of a dormant template wakes where it is taken too";
+    driver.Step();
+    EXPECT_EQ(first->GetComponent<Life>()->starts, 1);
+    EXPECT_EQ(first->GetComponent<Life>()->framesThisLife, 1);
+
+    world().Recycle(*first);
+    driver.Step();
+    GameObject* again = world().Spawn(EffectTemplate(), Vector3::zero(), Quaternion::identity());
+    ASSERT_EQ(again, first);
+    EXPECT_EQ(again->GetComponent<Life>()->awakes, 1) << "a copy wakes once; later lives start over in OnEnable";
+    EXPECT_EQ(again->GetComponent<Life>()->enables, 2);
 }
 
 TEST_F(TemplatePoolTest, RecyclingTwiceKeepsOneCopyAndOtherObjectsAreDestroyed)
