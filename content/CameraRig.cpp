@@ -23,10 +23,12 @@ constexpr float c_EndBlastDepth = 9.0f;
 constexpr float c_EndBlastHeight = 1.5f;
 constexpr const char* c_RewardLayer = "Reward";
 
-CurrencyBlaster& AddBlaster(World& _World, Transform& _Camera, const char* _Name, float _Depth, float _Spread,
-                            float _Height = 0.0f)
+// A blaster with its coins ready under it, _Coins of them, so that a burst builds and moves none.
+CurrencyBlaster& AddBlaster(World& _World, Transform& _Camera, const char* _Name, int _Coins, float _Depth,
+                            float _Spread, float _Height = 0.0f)
 {
     GameObject& go = _World.CreateGameObject(_Name, &_Camera);
+    go.AddComponent<PreparedCopies>().m_Copies = {{CoinTemplate(), _Coins, true}};
     go.transform().SetLocalPosition({0.0f, _Height, _Depth});
     CurrencyBlaster& blaster = go.AddComponent<CurrencyBlaster>();
     blaster.m_CurrencyPrefab = CoinTemplate();
@@ -98,11 +100,11 @@ GameObject& BuildCameraRig(World& _World)
     // Looking down a little more than at the winner, so the winner stands above the centre of the
     // screen, clear of the end screen's header below.
     rig.m_EndRot = {26.0f, 0.0f, 0.0f};
-    rig.m_KillCurrencyBlaster = &AddBlaster(_World, go.transform(), "KillBlaster", c_KillBlastDepth, 2.5f);
-    rig.m_EndCurrencyBlaster = &AddBlaster(_World, go.transform(), "EndBlaster", c_EndBlastDepth, 2.0f, c_EndBlastHeight);
-    // Coins for two kill bursts in flight and the end burst, so that a burst builds none.
-    go.AddComponent<PreparedCopies>().m_Copies = {
-        {CoinTemplate(), 2 * MainCamera::c_KillBlastAmount + MainCamera::c_EndBlastAmount}};
+    // Two kill bursts may be in flight at once.
+    rig.m_KillCurrencyBlaster =
+        &AddBlaster(_World, go.transform(), "KillBlaster", 2 * MainCamera::c_KillBlastAmount, c_KillBlastDepth, 2.5f);
+    rig.m_EndCurrencyBlaster = &AddBlaster(_World, go.transform(), "EndBlaster", MainCamera::c_EndBlastAmount,
+                                           c_EndBlastDepth, 2.0f, c_EndBlastHeight);
 
     BuildSun(_World);
     return go;

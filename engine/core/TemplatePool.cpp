@@ -28,7 +28,7 @@ GameObject* TemplatePool::TakeCopy(World& _World, const Template& _Template, Tra
                          : _World.Instantiate(_Template, _Parent);
     Shelf& shelf = ShelfOf(_Template);
     const int shelfIndex = static_cast<int>(&shelf - m_Shelves.data());
-    GameObject* copy = TakeWaiting(shelf);
+    GameObject* copy = TakeWaiting(shelf, _Parent);
     if (!copy && !shelf.dormant)
         return Build(_World, _Template, _Parent, shelfIndex, _Position, _Rotation);
     // A dormant copy is built switched off and then woken where it is taken, like a waiting one.
@@ -59,7 +59,7 @@ void TemplatePool::Prepare(World& _World, const Template& _Template, int _Count,
     Shelf& prepared = ShelfOf(_Template);
     prepared.dormant = prepared.dormant || _Dormant;
     const int shelf = static_cast<int>(&prepared - m_Shelves.data());
-    while (Count(_Template, Copies::All) < _Count)
+    while (CountUnder(_Template, _Parent) < _Count)
         if (GameObject* copy = Build(_World, _Template, _Parent, shelf, nullptr, nullptr))
             Give(*copy);
         else
@@ -95,6 +95,17 @@ int TemplatePool::Count(const Template& _Template, Copies _Which) const
     return count;
 }
 
+int TemplatePool::CountUnder(const Template& _Template, const Transform* _Parent) const
+{
+    const Shelf* shelf = Find(_Template);
+    if (!shelf)
+        return 0;
+    int count = 0;
+    for (const Ref<GameObject>& copy : shelf->made)
+        count += copy && copy->transform().parent() == _Parent ? 1 : 0;
+    return count;
+}
+
 const TemplatePool::Shelf* TemplatePool::Find(const Template& _Template) const
 {
     for (const Shelf& shelf : m_Shelves)
@@ -112,20 +123,25 @@ TemplatePool::Shelf& TemplatePool::ShelfOf(const Template& _Template)
     return m_Shelves.back();
 }
 
-GameObject* TemplatePool::TakeWaiting(Shelf& _Shelf)
+GameObject* TemplatePool::TakeWaiting(Shelf& _Shelf, const Transform* _Parent)
 {
     // Copies destroyed while they waited (with a parent, say) are dropped on the way.
-    while (!_Shelf.waiting.empty())
-    {
-        GameObject* copy = _Shelf.waiting.back().get();
-        _Shelf.waiting.pop_back();
-        if (copy)
+    std::erase_if(_Shelf.waiting, [](const Ref<GameObject>& _Copy) { return !_Copy; });
+    if (_Shelf.waiting.empty())
+        return nullptr;
+    // The last given back that already waits under _Parent, so that taking it moves nothing between
+    // parents (a move can grow the new parent's list of children); the last given back otherwise.
+    auto chosen = std::prev(_Shelf.waiting.end());
+    for (auto it = _Shelf.waiting.rbegin(); it != _Shelf.waiting.rend(); ++it)
+        if ((*it)->transform().parent() == _Parent)
         {
-            copy->m_PoolWaiting = false;
-            return copy;
+            chosen = std::prev(it.base());
+            break;
         }
-    }
-    return nullptr;
+    GameObject* copy = chosen->get();
+    _Shelf.waiting.erase(chosen);
+    copy->m_PoolWaiting = false;
+    return copy;
 }
 
 GameObject* TemplatePool::Build(World& _World, const Template& _Template, Transform* _Parent, int _Shelf,

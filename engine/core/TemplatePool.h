@@ -24,12 +24,14 @@ public:
         Vector3 scale;
     };
 
-    // A waiting copy switched on at the pose, under _Parent; a new copy when none waits.
+    // A waiting copy switched on at the pose, under _Parent (one already waiting there first); a new copy
+    // when none waits.
     GameObject* Take(World& _World, const Template& _Template, Vector3 _Position, const Quaternion& _Rotation,
                      Transform* _Parent);
     GameObject* Take(World& _World, const Template& _Template, Transform* _Parent);
-    // Builds waiting copies until _Count copies exist (waiting or in play), so that play takes them
-    // without building; under _Parent when they will be taken there (interface pieces under their canvas).
+    // Builds waiting copies until _Count copies exist under _Parent (waiting or in play), so that play
+    // takes them without building; under a parent when they will be taken there (interface pieces under
+    // their canvas, coins under their blaster), as Take prefers a copy that waits where it is asked for.
     // Dormant copies are built switched off, so their components wake (Awake, then OnEnable) only when a
     // copy is first taken, as a new copy's would: for objects whose waking joins them to the match (blows
     // that register with the match manager, draw the game's random numbers). Every later copy of that
@@ -68,11 +70,13 @@ private:
     };
     // The live copies of _Template of that kind.
     int Count(const Template& _Template, Copies _Which) const;
+    // The live copies of _Template under _Parent, waiting or in play.
+    int CountUnder(const Template& _Template, const Transform* _Parent) const;
     GameObject* TakeCopy(World& _World, const Template& _Template, Transform* _Parent, const Vector3* _Position,
                          const Quaternion* _Rotation);
     Shelf& ShelfOf(const Template& _Template);
     const Shelf* Find(const Template& _Template) const;
-    GameObject* TakeWaiting(Shelf& _Shelf);
+    GameObject* TakeWaiting(Shelf& _Shelf, const Transform* _Parent);
     GameObject* Build(World& _World, const Template& _Template, Transform* _Parent, int _Shelf,
                       const Vector3* _Position, const Quaternion* _Rotation);
     // Under _Parent, laid out as the template builds it, ready for a pose and then switched on.

@@ -44,6 +44,7 @@ private:
     bool m_IsTrigger = false;
     PhysicsScene* m_Scene = nullptr;
     ColliderState* m_State = nullptr;
+    bool m_SparePromised = false; // Physics::Prepare kept a record for it
 };
 
 class BoxCollider : public Collider

@@ -39,6 +39,7 @@ private:
     bool m_EnableCollision = false;
     PhysicsScene* m_Scene = nullptr;
     JointState* m_State = nullptr;
+    bool m_SparePromised = false; // Physics::Prepare kept a record for it
 };
 
 // Holds the two bodies at their relative pose.

@@ -241,6 +241,26 @@ State& TakeState(std::vector<std::unique_ptr<State>>& _Live, std::vector<std::un
     return state;
 }
 
+// A state for a component joining the simulation: a spare when one was promised to it (_OwnerPromised),
+// or when a spare is left over beyond those promised to the prepared components still to come; a new
+// one otherwise.
+template <class State>
+State& TakeStateFor(bool& _OwnerPromised, std::vector<std::unique_ptr<State>>& _Live,
+                    std::vector<std::unique_ptr<State>>& _Spares, size_t& _Promised)
+{
+    const bool promised = _OwnerPromised && _Promised > 0;
+    _OwnerPromised = false;
+    if (promised)
+        --_Promised;
+    else if (_Spares.size() <= _Promised)
+    {
+        _Live.push_back(std::make_unique<State>());
+        _Live.back()->index = _Live.size() - 1;
+        return *_Live.back();
+    }
+    return TakeState(_Live, _Spares);
+}
+
 // Removes the state at _Index by moving the last one into its place (each state keeps its own index), and
 // keeps it, cleared, among the spares.
 template <class State>
@@ -357,6 +377,8 @@ void PhysicsScene::Clear()
         RetireState(m_Colliders, m_Colliders.size() - 1, m_SpareColliders);
     while (!m_Bodies.empty())
         RetireState(m_Bodies, m_Bodies.size() - 1, m_SpareBodies);
+    // The prepared components go with the scene.
+    m_PromisedColliders = m_PromisedBodies = m_PromisedJoints = 0;
     m_PendingColliders.clear();
     m_DirtyBodies.clear();
     m_WriteOrder.clear();
@@ -378,7 +400,7 @@ void PhysicsScene::Add(Collider& _Collider)
 {
     if (_Collider.m_State)
         return;
-    ColliderState& state = TakeState(m_Colliders, m_SpareColliders);
+    ColliderState& state = TakeStateFor(_Collider.m_SparePromised, m_Colliders, m_SpareColliders, m_PromisedColliders);
     state.collider = &_Collider;
     state.transform = &_Collider.transform();
     state.owner = &_Collider.gameObject();
@@ -412,7 +434,7 @@ void PhysicsScene::Add(Rigidbody& _Body)
 {
     if (_Body.m_State)
         return;
-    BodyState& state = TakeState(m_Bodies, m_SpareBodies);
+    BodyState& state = TakeStateFor(_Body.m_SparePromised, m_Bodies, m_SpareBodies, m_PromisedBodies);
     state.rigidbody = &_Body;
     state.id = _Body.GetInstanceID();
     state.kinematic = _Body.m_IsKinematic;
@@ -457,7 +479,7 @@ void PhysicsScene::Add(Joint& _Joint)
 {
     if (_Joint.m_State)
         return;
-    JointState& state = TakeState(m_Joints, m_SpareJoints);
+    JointState& state = TakeStateFor(_Joint.m_SparePromised, m_Joints, m_SpareJoints, m_PromisedJoints);
     state.joint = &_Joint;
     _Joint.m_State = &state;
     _Joint.m_Scene = this;
@@ -1100,12 +1122,23 @@ void PhysicsScene::Prepare(const GameObject& _Root)
     _Root.GetComponentsInChildren<Collider>(m_Subtree, true);
     _Root.GetComponentsInChildren<Rigidbody>(m_SubtreeBodies, true);
     _Root.GetComponentsInChildren<Joint>(m_SubtreeJoints, true);
-    const auto waiting = [](const auto& _Components)
-    { return static_cast<size_t>(std::count_if(_Components.begin(), _Components.end(), [](const auto* _C) { return !_C->m_State; })); };
-    const size_t colliders = waiting(m_Subtree);
+    // A spare promised to each component not in the simulation yet, that no other component may take.
+    const auto promise = [](const auto& _Components, size_t& _Promised)
+    {
+        size_t count = 0;
+        for (auto* c : _Components)
+            if (!c->m_State && !c->m_SparePromised)
+            {
+                c->m_SparePromised = true;
+                ++count;
+            }
+        _Promised += count;
+        return count;
+    };
+    const size_t colliders = promise(m_Subtree, m_PromisedColliders);
     AddSpares(m_Colliders, m_SpareColliders, colliders);
-    AddSpares(m_Bodies, m_SpareBodies, waiting(m_SubtreeBodies));
-    AddSpares(m_Joints, m_SpareJoints, waiting(m_SubtreeJoints));
+    AddSpares(m_Bodies, m_SpareBodies, promise(m_SubtreeBodies, m_PromisedBodies));
+    AddSpares(m_Joints, m_SpareJoints, promise(m_SubtreeJoints, m_PromisedJoints));
     // The lists a flush and a step fill, for every body and collider there could be, and a few touching
     // pairs for each new collider.
     m_PendingColliders.reserve(m_Colliders.capacity());

@@ -283,6 +283,8 @@ private:
     std::vector<std::unique_ptr<ColliderState>> m_SpareColliders;
     std::vector<std::unique_ptr<BodyState>> m_SpareBodies;
     std::vector<std::unique_ptr<JointState>> m_SpareJoints;
+    // Spares owed to prepared components that have not joined yet: no other component takes them.
+    size_t m_PromisedColliders = 0, m_PromisedBodies = 0, m_PromisedJoints = 0;
     std::vector<ColliderState*> m_PendingColliders;
     std::vector<BodyState*> m_DirtyBodies;
     std::vector<BodyState*> m_WriteOrder; // parents before children

@@ -76,4 +76,5 @@ private:
     Vector3 m_AngularVelocity;
     PhysicsScene* m_Scene = nullptr;
     BodyState* m_State = nullptr;
+    bool m_SparePromised = false; // Physics::Prepare kept a record for it
 };

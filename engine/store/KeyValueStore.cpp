@@ -308,7 +308,7 @@ bool KeyValueStore::TrySave(std::chrono::milliseconds _BusyTimeout, bool _Report
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     };
 
-    int rc = db.Run("BEGIN IMMEDIATE");
+    int rc = db.Begin();
     for (const PendingWrite& write : m_Pending)
     {
         if (rc != SQLITE_OK)
@@ -323,7 +323,7 @@ bool KeyValueStore::TrySave(std::chrono::milliseconds _BusyTimeout, bool _Report
             rc = apply(write);
     }
     if (rc == SQLITE_OK)
-        rc = db.Run("COMMIT");
+        rc = db.Commit();
     if (rc != SQLITE_OK)
     {
         m_LastError = db.Error();

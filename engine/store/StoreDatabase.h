@@ -91,13 +91,16 @@ struct StoreDatabase
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* eraseAll = nullptr;
     sqlite3_stmt* keepAside = nullptr;
+    // A save's transaction, prepared once: a save then parses nothing.
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
 
     StoreDatabase() = default;
     StoreDatabase(const StoreDatabase&) = delete;
     StoreDatabase& operator=(const StoreDatabase&) = delete;
     ~StoreDatabase()
     {
-        for (sqlite3_stmt* statement : {select, upsert, erase, eraseAll, keepAside})
+        for (sqlite3_stmt* statement : {select, upsert, erase, eraseAll, keepAside, begin, commit})
             sqlite3_finalize(statement);
         sqlite3_close(db);
     }
@@ -138,7 +141,9 @@ struct StoreDatabase
                                                                       {StoreSql::c_UpsertSql, &upsert},
                                                                       {StoreSql::c_DeleteSql, &erase},
                                                                       {StoreSql::c_DeleteAllSql, &eraseAll},
-                                                                      {StoreSql::c_KeepAsideSql, &keepAside}};
+                                                                      {StoreSql::c_KeepAsideSql, &keepAside},
+                                                                      {"BEGIN IMMEDIATE", &begin},
+                                                                      {"COMMIT", &commit}};
         for (const auto& [sql, out] : statements)
         {
             const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
@@ -147,6 +152,17 @@ struct StoreDatabase
         }
         return SQLITE_OK;
     }
+
+    // Steps a prepared statement that returns no rows.
+    static int Step(sqlite3_stmt* _Statement)
+    {
+        const StoreSql::StatementScope scope(_Statement);
+        const int rc = sqlite3_step(_Statement);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    // The statements must be prepared.
+    int Begin() { return Step(begin); }
+    int Commit() { return Step(commit); }
 
     void RollbackIfOpen()
     {
@@ -157,7 +173,7 @@ struct StoreDatabase
     // Adds rows in one transaction; the statements must be prepared.
     int Insert(const std::vector<StoredRow>& _Rows)
     {
-        int rc = Run("BEGIN IMMEDIATE");
+        int rc = Begin();
         for (const StoredRow& row : _Rows)
         {
             if (rc != SQLITE_OK)
@@ -169,7 +185,7 @@ struct StoreDatabase
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         }
         if (rc == SQLITE_OK)
-            rc = Run("COMMIT");
+            rc = Commit();
         if (rc != SQLITE_OK)
             RollbackIfOpen();
         return rc;
