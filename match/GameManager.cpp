@@ -48,6 +48,11 @@ void GameManager::Awake()
     m_EndView = EndView::Instance();
     m_CurrencyView = CurrencyView::Instance();
     m_CrashObjects.clear();
+    // Room for every blow and falling object that can be in play at once, so that filing them allocates
+    // nothing during a match.
+    m_CrashObjects.reserve(c_RoomForCrashObjects);
+    m_Smashes.reserve(c_RoomForBlows);
+    m_Swipes.reserve(c_RoomForBlows);
     if (!m_FSMManager || !m_SaveManager)
         Log::Error("GameManager on \"" + gameObject().name() + "\": the scene has no " +
                    (!m_FSMManager ? "FSMManager" : "SaveManager") + "; the match cannot be built");

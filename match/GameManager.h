@@ -57,6 +57,8 @@ public:
     // Coins of the camera's bursts.
     static constexpr int c_KillBlastCount = 15;
     static constexpr int c_WinBlastCount = 30;
+    static constexpr int c_RoomForCrashObjects = 32;
+    static constexpr int c_RoomForBlows = 4;
 
     // What the pieces below the match ask of it (see IGameManager).
     int OnCharacterKilled(Character* _Killer) override;

@@ -87,7 +87,7 @@ void Smash::SetIdle(Transform* _Target, Transform* _Base)
     m_IdleBase = _Base;
 }
 
-void Smash::SetArm(float _AttackRate, std::function<void()> _CallBack, FabrikSolver* _ActiveHandIK,
+void Smash::SetArm(float _AttackRate, InplaceFunction<void()> _CallBack, FabrikSolver* _ActiveHandIK,
                    FabrikSolver* _PassiveHandIK, Vector2 _PoleXOffsets, float _CrashYOffset)
 {
     // A rate of zero or less would freeze the blow for good.
@@ -229,8 +229,7 @@ Sequence Smash::SmashCurveCoroutine()
     if (m_PassiveHandIK)
         m_PassiveHandIK->SetEnabled(false);
     // Taken out first: the callback may start the next attack.
-    const std::function<void()> callBack = std::move(m_CallBack);
-    m_CallBack = nullptr;
+    InplaceFunction<void()> callBack = std::move(m_CallBack);
     if (callBack)
         callBack();
     m_Ended = true;

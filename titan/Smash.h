@@ -1,11 +1,10 @@
 #pragma once
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Event.h"
+#include "engine/core/InplaceFunction.h"
 #include "engine/core/Template.h"
 #include "titan/CrashObject.h"
 #include "titan/TitanTypes.h"
-
-#include <functional>
 
 class FabrikSolver;
 class GameObject;
@@ -43,7 +42,7 @@ public:
     // Called by the titan right after the spawn, in this order.
     void SetAttractions(Transform* _Base, Transform* _Target, Transform* _Up, Transform* _Look, Transform* _ForeArm);
     void SetIdle(Transform* _Target, Transform* _Base);
-    void SetArm(float _AttackRate, std::function<void()> _CallBack, FabrikSolver* _ActiveHandIK,
+    void SetArm(float _AttackRate, InplaceFunction<void()> _CallBack, FabrikSolver* _ActiveHandIK,
                 FabrikSolver* _PassiveHandIK, Vector2 _PoleXOffsets, float _CrashYOffset);
     void AddAttraction(Transform* _Attraction);
     void RemoveAttraction();
@@ -86,7 +85,7 @@ private:
     float m_AttackRate = 1.0f;
     Ref<FabrikSolver> m_ActiveHandIK;
     Ref<FabrikSolver> m_PassiveHandIK;
-    std::function<void()> m_CallBack;
+    InplaceFunction<void()> m_CallBack;
     Ref<Transform> m_ArmAttraction;
     Ref<Transform> m_BaseArmAttraction;
     Ref<Transform> m_HandTarget;

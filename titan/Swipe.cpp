@@ -42,7 +42,7 @@ void Swipe::Start()
     onStarted.Raise(*this);
 }
 
-void Swipe::SetArm(Arm _Arm, std::function<void()> _CallBack)
+void Swipe::SetArm(Arm _Arm, InplaceFunction<void()> _CallBack)
 {
     arm = _Arm;
     m_CallBack = std::move(_CallBack);
@@ -70,8 +70,7 @@ Sequence Swipe::SwipeCoroutine()
         m_GameManager->RemoveSwipe(this);
     m_Registered = false;
     // Taken out first: the callback may start the next attack.
-    const std::function<void()> callBack = std::move(m_CallBack);
-    m_CallBack = nullptr;
+    InplaceFunction<void()> callBack = std::move(m_CallBack);
     if (callBack)
         callBack();
     m_Ended = true;
@@ -87,8 +86,7 @@ void Swipe::OnDestroy()
     if (m_Registered && m_GameManager)
         m_GameManager->RemoveSwipe(this);
     m_Registered = false;
-    const std::function<void()> callBack = std::move(m_CallBack);
-    m_CallBack = nullptr;
+    InplaceFunction<void()> callBack = std::move(m_CallBack);
     if (callBack)
         callBack();
 }

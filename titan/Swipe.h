@@ -2,11 +2,11 @@
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/InplaceFunction.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "titan/TitanTypes.h"
 
-#include <functional>
 
 class IGameManager;
 namespace CustomPackages
@@ -33,14 +33,14 @@ public:
 
     // Set by the titan right after the spawn.
     Arm arm = Arm::RIGHT;
-    std::function<void()> m_CallBack; // invoked once when the sweep ends
+    InplaceFunction<void()> m_CallBack; // invoked once when the sweep ends
 
     static constexpr float c_Duration = 5.0f;
 
     // A sweep begins (for the sound).
     static inline Event<Swipe&> onStarted;
 
-    void SetArm(Arm _Arm, std::function<void()> _CallBack);
+    void SetArm(Arm _Arm, InplaceFunction<void()> _CallBack);
     // Also called by the user's character when it jumps the arm; a second clear is harmless.
     void ClearSwipeMarker();
 

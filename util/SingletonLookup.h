@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <typeinfo>
-#include <vector>
 
 // The scene-singleton lookup shared by both singleton bases: a per-type cache that forgets destroyed
 // instances, renewed by a search of the loaded scene under a per-type lock.
@@ -23,11 +22,10 @@ public:
         std::lock_guard<std::mutex> guard(s_Lock);
         if (!s_Instance)
         {
-            std::vector<T*> found;
-            if (World* world = World::Active())
-                world->FindObjectsOfType(found);
-            s_Instance = found.empty() ? nullptr : found.front();
-            if (found.size() > 1)
+            // Looked up without a list: a blow's first lookup in a scene may come in the middle of play.
+            World* world = World::Active();
+            s_Instance = world ? world->FindObjectOfType<T>() : nullptr;
+            if (s_Instance && world->CountObjectsOfType<T>() > 1)
                 Log::Warning("There is more than one manager of this type in this scene : " + SimpleTypeName());
         }
         return s_Instance.get();

@@ -103,6 +103,15 @@ public:
                     return t;
         return nullptr;
     }
+    template <class T>
+    int CountObjectsOfType(bool _IncludeInactive = false) const
+    {
+        int count = 0;
+        for (Component* c : m_Components)
+            if (c && (_IncludeInactive || c->gameObject().activeInHierarchy()) && dynamic_cast<T*>(c))
+                ++count;
+        return count;
+    }
     GameObject* FindWithTag(const std::string& _Tag) const;
     void FindGameObjectsWithTag(const std::string& _Tag, std::vector<GameObject*>& _Out) const;
     GameObject* Find(const std::string& _Name) const;

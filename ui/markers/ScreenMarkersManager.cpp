@@ -38,6 +38,8 @@ void ScreenMarkersManager::Awake()
                    "\" is not under a Canvas; its margins are read at scale 1 and its markers are not drawn");
     m_FSMManager = FSMManager::Instance();
     FSMManager::onGamePhaseChanged.Add(this, &ScreenMarkersManager::OnGamePhaseChanged);
+    // Every falling object and blow in play at once has a marker: filing one allocates nothing.
+    m_Markers.reserve(c_RoomForMarkers);
     m_ShowSwipeMarker = true;
 }
 

@@ -76,6 +76,8 @@ private:
     void UpdateMarker(ScreenMarker& _Marker, const Camera& _Camera);
     float CanvasScale() const;
 
+    static constexpr int c_RoomForMarkers = 32;
+
     std::vector<Ref<ScreenMarker>> m_Markers;
     Vector2 m_ScreenSize;
     Rect m_MarginRect;
