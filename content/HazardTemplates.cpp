@@ -424,14 +424,14 @@ Template WaveDustTemplate()
 
 std::vector<PreparedCopies::Entry> HazardCopies()
 {
-    // Late in a match a blow lands every 0.5 to 0.8 s and its effects live 2 to 2.5 s; a smash or a sweep
-    // is in play one at a time, and a rock of each shape three or four at a time. The blows and rocks
-    // join the match when they wake, so they wait dormant until the first is taken.
+    // Late in a match a blow lands every 0.5 to 0.8 s and its effects live 2 to 2.5 s; a smash is in play
+    // one at a time, and a rock of each shape three or four at a time. The smashes and rocks join the
+    // match when they wake, so they wait dormant until the first is taken. (Sweeps wait in the titan's
+    // hands.)
     const Shared& shared = *DefaultShared();
     std::vector<PreparedCopies::Entry> copies = {{shared.smashHit, 8},       {shared.rockHit, 6},
                                                  {shared.meteorHit, 3},      {shared.warningMarker, 5},
-                                                 {WaveDustTemplate(), 6},    {SmashTemplate(), 2, false, true},
-                                                 {SwipeTemplate(), 2, false, true}};
+                                                 {WaveDustTemplate(), 6},    {SmashTemplate(), 2, false, true}};
     for (const Template& rock : RockTemplates())
         copies.push_back({rock, 4, false, true});
     return copies;

@@ -34,5 +34,6 @@ std::vector<Template> RockTemplates();
 std::vector<Template> MeteorTemplates();
 Template WarningMarkerTemplate();
 Template WaveDustTemplate();
-// The copies a match keeps ready: the blows, the rocks, their hits and warning rings, and the waves' dust.
+// The copies a match keeps ready: the smashes, the rocks, the blows' hits and warning rings, and the
+// waves' dust.
 std::vector<PreparedCopies::Entry> HazardCopies();

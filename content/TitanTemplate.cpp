@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/PreparedCopies.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -747,6 +748,8 @@ ArmObjects BuildArm(World& _World, const Parts& _Parts, Transform& _Torso, Trans
     GameObject& hand = Piece(_World, right ? TitanBones::RightHand : TitanBones::LeftHand, fore.transform(),
                              {0.0f, -r.fore, 0.0f});
     arm.hand = &AddSkinned(hand, _Parts.hands[static_cast<size_t>(_Index)], _Parts.stone);
+    // A sweep rides in the hand: its copy waits here, dormant, so that a sweep builds and moves nothing.
+    hand.AddComponent<PreparedCopies>().m_Copies = {{_Parts.swipe, 1, true, true}};
 
     const std::string prefix = right ? "Right" : "Left";
     // The fist rests where the standing clips put it, so a smash starts and ends without a jump.

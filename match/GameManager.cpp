@@ -95,9 +95,10 @@ bool GameManager::SpawnLevel()
         Log::Error("GameManager: the level \"" + copy->name() + "\" has no Level component; no characters spawned");
         return false;
     }
-    // The entity map's cells over the whole level now, so that play files characters without allocating.
+    // The entity map's cells over the whole level now, and past its edge as far as a character pushed off
+    // it still moves while it falls, so that play files characters without allocating.
     if (BrindlePackages::Tech::MapManager* map = BrindlePackages::Tech::MapManager::Instance())
-        map->PrepareCells(m_Level->m_LevelCenter, m_Level->m_LevelRadius);
+        map->PrepareCells(m_Level->m_LevelCenter, m_Level->m_LevelRadius + c_FallReach);
     return true;
 }
 
@@ -142,6 +143,9 @@ void GameManager::GenerateCharacters()
             m_ShopManager->InitIA(*bot);
         m_Characters.push_back(bot);
     }
+    // A death, a celebration and the looks each character plays may all run at once.
+    world().Sequences().Reserve(static_cast<size_t>(world().Sequences().Count()) +
+                                c_SequencesPerCharacter * m_Characters.size());
 }
 
 void GameManager::OnGamePhaseChanged(GamePhase _OldPhase, GamePhase _NewPhase)

@@ -59,6 +59,8 @@ public:
     static constexpr int c_WinBlastCount = 30;
     static constexpr int c_RoomForCrashObjects = 32;
     static constexpr int c_RoomForBlows = 4;
+    static constexpr float c_FallReach = 20.0f;
+    static constexpr size_t c_SequencesPerCharacter = 4;
 
     // What the pieces below the match ask of it (see IGameManager).
     int OnCharacterKilled(Character* _Killer) override;

@@ -148,6 +148,14 @@ void SequenceScheduler::RunEndOfFrame()
     Compact();
 }
 
+void SequenceScheduler::Reserve(size_t _Running)
+{
+    m_Records.reserve(_Running);
+    m_SpareRecords.reserve(_Running);
+    for (size_t have = m_Records.size() + m_SpareRecords.size(); have < _Running; ++have)
+        m_SpareRecords.push_back(std::make_unique<Record>());
+}
+
 void SequenceScheduler::Compact()
 {
     if (m_RunDepth > 0)

@@ -25,6 +25,9 @@ public:
     void RunDue();
     void RunEndOfFrame();
     int Count() const;
+    // Room for _Running sequences at once: their records are made now, so that starting them allocates
+    // nothing (a sequence's frames come from the block heap).
+    void Reserve(size_t _Running);
 
     enum class WaitKind
     {
