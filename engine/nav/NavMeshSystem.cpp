@@ -159,6 +159,8 @@ struct NavMeshSystem::Impl
 
     std::vector<ObstacleSlot> obstacles;
     std::vector<dtObstacleRef> removals; // refs of obstacles gone since the last update
+    size_t dormantObstacles = 0;         // in the dormant copies of this scene, waiting to be carved in
+    std::vector<NavMeshObstacle*> found;
     RequestBatch batch;
     bool unsettled = false; // the cache still has tiles to rebuild from earlier requests
     uint64_t generation = NextGeneration(); // renewed whenever the mesh may change
@@ -667,7 +669,21 @@ void NavMeshSystem::GetDebugTriangles(std::vector<Vector3>& _Out) const
 
 void NavMeshSystem::UpdateObstacles() { m_Impl->SyncObstacles(); }
 void NavMeshSystem::OnAfterUpdate() { m_Impl->SyncObstacles(); }
-void NavMeshSystem::OnSceneUnloaded() { Clear(); }
+void NavMeshSystem::OnSceneUnloaded()
+{
+    Clear();
+    m_Impl->dormantObstacles = 0;
+}
+
+void NavMeshSystem::OnDormantCopyBuilt(const GameObject& _Copy)
+{
+    m_Impl->found.clear();
+    _Copy.GetComponentsInChildren(m_Impl->found, true);
+    m_Impl->dormantObstacles += m_Impl->found.size();
+    // Every dormant copy may be awake at once, beside the obstacles there are now.
+    m_Impl->obstacles.reserve(m_Impl->obstacles.size() + m_Impl->dormantObstacles);
+    m_Impl->removals.reserve(m_Impl->dormantObstacles);
+}
 
 void NavMeshSystem::AddObstacle(NavMeshObstacle& _Obstacle)
 {

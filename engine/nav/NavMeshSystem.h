@@ -96,6 +96,8 @@ public:
     void OnAfterUpdate() override;
     // Clears the mesh: the next scene bakes its own.
     void OnSceneUnloaded() override;
+    // Room for the copy's obstacles, so that carving them in when it wakes allocates nothing.
+    void OnDormantCopyBuilt(const GameObject& _Copy) override;
     // The mesh's triangle edges when the debug panel asks for them.
     void OnDrawGizmos() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The SQLite side of the progress store, shared by the store's own files; nothing outside engine/store
 // includes it.
+#include "engine/store/StoreMemory.h"
 #include "engine/store/StoreValue.h"
 
 #include <sqlite3.h>
@@ -105,7 +106,11 @@ struct StoreDatabase
         sqlite3_close(db);
     }
 
-    int Open(const std::string& _Name, int _Flags) { return sqlite3_open_v2(_Name.c_str(), &db, _Flags, nullptr); }
+    int Open(const std::string& _Name, int _Flags)
+    {
+        StoreMemory::Install();
+        return sqlite3_open_v2(_Name.c_str(), &db, _Flags, nullptr);
+    }
 
     std::string Error() const { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 

@@ -13,6 +13,7 @@ struct Tally
     long total = 0;          // allocations in the counted frames
     long withoutObjects = 0; // of those, in frames that make no engine object
     int frames = 0;          // frames that allocate
+    int framesMakingObjects = 0;
     std::string listed;      // the first of them, one a line
 };
 
@@ -26,6 +27,7 @@ Tally Count(const std::vector<FrameAllocations>& _Frames)
             continue;
         tally.total += f.count;
         tally.withoutObjects += f.created == 0 ? f.count : 0;
+        tally.framesMakingObjects += f.created > 0 ? 1 : 0;
         if (++tally.frames <= c_Listed)
         {
             char line[128];
@@ -42,20 +44,20 @@ Tally Count(const std::vector<FrameAllocations>& _Frames)
 
 // Whole matches of the real game (the autopilot and seven bots), with deaths and their ragdolls, the
 // titan's blows, waves, rocks and meteors, bumps, coins and breaking tiles, counted at malloc from 3 s into
-// each match (so a library's own allocations count too). The goal is none at all. Effects, markers, coins
-// and blows come from pools; what still allocates: the first copies of each blow in a match, the blows'
-// callbacks, and in frames that make no object the interface's per-rectangle lists, the saved progress
-// (SQLite) and Bullet's solver lists growing to a new most. Those come in
-// bursts at events, so the bounds are on the rate: a source that allocates in every frame (as the camera's
-// lens list did) fails at once, while a change of tuning that moves the events does not. Each source
-// removed should lower the bounds towards 0.
+// each match (so a library's own allocations count too). The goal is none at all. Effects, markers, coins,
+// blows and rocks come from copies prepared when the scene loads, so no counted frame makes an engine
+// object. What still allocates, in bursts at events: the interface's per-rectangle lists and texts, and
+// Bullet's and Detour's lists growing to a new most. So the bounds are on the rate: a source that
+// allocates in every frame (as the camera's lens list did) fails at once, while a change of tuning that
+// moves the events does not. Each source removed should lower the bounds towards 0.
 TEST(MatchAllocation, WarmMatchFramesAllocateOnlyInBurstsAtEvents)
 {
-    // Measured 0.12 a frame, 1.3 % of frames allocating, 0.03 a frame where no object is made (0.64 a
-    // frame before the pools, 3.65 in every frame before the per-frame sources were removed).
-    constexpr double c_MostPerFrame = 0.3;
-    constexpr double c_MostShareOfFramesAllocating = 0.025;
-    constexpr double c_MostPerFrameWithoutObjects = 0.06;
+    // Measured 0.013 a frame, 0.8 % of frames allocating, all in frames that make no object (0.12 a frame
+    // with the first copies of the blows built in play, 0.64 before the pools, 3.65 in every frame before
+    // the per-frame sources were removed).
+    constexpr double c_MostPerFrame = 0.03;
+    constexpr double c_MostShareOfFramesAllocating = 0.012;
+    constexpr double c_MostPerFrameWithoutObjects = 0.03;
     SimOptions options;
     options.matches = 3;
     options.seed = 1;
@@ -84,4 +86,6 @@ TEST(MatchAllocation, WarmMatchFramesAllocateOnlyInBurstsAtEvents)
     EXPECT_LE(static_cast<double>(tally.total) / frames, c_MostPerFrame) << report;
     EXPECT_LE(static_cast<double>(tally.frames) / frames, c_MostShareOfFramesAllocating) << report;
     EXPECT_LE(static_cast<double>(tally.withoutObjects) / frames, c_MostPerFrameWithoutObjects) << report;
+    EXPECT_EQ(tally.framesMakingObjects, 0) << "a copy built in play: a pool that needs more prepared copies\n"
+                                            << report;
 }
