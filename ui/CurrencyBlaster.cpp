@@ -25,6 +25,7 @@ void CurrencyBlaster::Awake()
 {
     if (!m_MainCamera)
         m_MainCamera = Camera::main();
+    m_SpareBursts.reserve(c_BurstsAtOnce);
 }
 
 void CurrencyBlaster::Blast(int _Amount, Callback _OnEnd) { StartSequence(BlastSequence(_Amount, std::move(_OnEnd))); }
@@ -33,6 +34,11 @@ Sequence CurrencyBlaster::BlastSequence(int _Amount, Callback _OnEnd)
 {
     ++m_ActiveBursts;
     std::vector<RuntimeCurrency> coins;
+    if (!m_SpareBursts.empty())
+    {
+        coins = std::move(m_SpareBursts.back());
+        m_SpareBursts.pop_back();
+    }
     coins.reserve(static_cast<size_t>(std::max(_Amount, 0)));
     if (_Amount > 0 && !m_CurrencyPrefab && !m_ReportedMissingPrefab)
     {
@@ -127,6 +133,8 @@ Sequence CurrencyBlaster::BlastSequence(int _Amount, Callback _OnEnd)
             Recycle(*instance);
     --m_ActiveBursts;
     onCoinsLanded.Raise(static_cast<int>(coins.size()));
+    coins.clear();
+    m_SpareBursts.push_back(std::move(coins));
     if (_OnEnd)
         _OnEnd();
 }

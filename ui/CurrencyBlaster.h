@@ -60,6 +60,9 @@ protected:
 private:
     Sequence BlastSequence(int _Amount, Callback _OnEnd);
 
+    static constexpr size_t c_BurstsAtOnce = 4;
     int m_ActiveBursts = 0;
     bool m_ReportedMissingPrefab = false;
+    // The coin lists of bursts that have landed, kept with their room for the next bursts.
+    std::vector<std::vector<RuntimeCurrency>> m_SpareBursts;
 };

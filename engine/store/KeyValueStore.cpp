@@ -281,7 +281,8 @@ bool KeyValueStore::TrySave(std::chrono::milliseconds _BusyTimeout, bool _Report
         return false;
     }
     sqlite3_busy_timeout(db.db, static_cast<int>(_BusyTimeout.count()));
-    const std::string now = UtcTime("%Y-%m-%dT%H:%M:%SZ");
+    // Only a value kept aside needs the time.
+    const std::string now = m_Unreadable.empty() ? std::string() : UtcTime("%Y-%m-%dT%H:%M:%SZ");
     std::vector<std::string> keptAside;
     const auto keepAside = [&](const std::string& _Key) {
         const auto unreadable = m_Unreadable.find(_Key);
