@@ -47,6 +47,9 @@ protected:
     virtual void OnCollisionEnter(const Collision& /*_Collision*/) {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+    // Once, on each component of a copy built dormant (TemplatePool::Prepare), before it ever wakes: makes
+    // ready what waking will need (room in its own lists), with no effect on the scene.
+    virtual void PrepareDormant() {}
     // Immediate-mode overlay drawing (GUI::Label and friends), once a rendered frame.
     virtual void OnGUI() {}
     // Debug drawing, called by the overlay when its switches ask for it.

@@ -167,10 +167,20 @@ void World::Reparent(Transform& _Child, Transform* _Parent)
     _Child.Changed();
 }
 
-void World::OnDormantCopyBuilt(const GameObject& _Copy)
+void World::OnDormantCopyBuilt(GameObject& _Copy)
 {
+    PrepareDormantComponents(_Copy);
     for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
         m_Systems[i].system->OnDormantCopyBuilt(_Copy);
+}
+
+void World::PrepareDormantComponents(GameObject& _Object)
+{
+    for (const std::unique_ptr<Component>& c : _Object.m_Components)
+        if (c->IsAlive())
+            c->PrepareDormant();
+    for (Transform* child : _Object.transform().children())
+        PrepareDormantComponents(child->gameObject());
 }
 
 void World::BeginBuild() { ++m_BuildDepth; }

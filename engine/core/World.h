@@ -153,7 +153,8 @@ private:
     // A copy taken again from its pool lives like a new one: Start again at the next frame, and no
     // update before it.
     void ForgetStarts(GameObject& _Root);
-    void OnDormantCopyBuilt(const GameObject& _Copy);
+    void OnDormantCopyBuilt(GameObject& _Copy);
+    void PrepareDormantComponents(GameObject& _Object);
     void Activate(GameObject& _Object);
     void OnHierarchyActivated(GameObject& _Object);
     void OnHierarchyDeactivated(GameObject& _Object);

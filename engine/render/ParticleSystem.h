@@ -191,6 +191,7 @@ public:
 
 protected:
     void Awake() override;
+    void PrepareDormant() override { Reserve(); }
     void OnEnable() override;
     void LateUpdate() override;
 

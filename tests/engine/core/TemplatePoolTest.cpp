@@ -12,6 +12,7 @@ namespace
 class Life : public Behaviour
 {
 public:
+    int prepares = 0;
     int awakes = 0;
     int enables = 0;
     int starts = 0;
@@ -19,6 +20,7 @@ public:
     Vector3 awakePosition;
 
 protected:
+    void PrepareDormant() override { ++prepares; }
     void Awake() override
     {
         ++awakes;
@@ -160,6 +162,7 @@ TEST_F(TemplatePoolTest, DormantCopiesWakeOnlyWhenFirstTakenAsANewCopyWould)
     for (GameObject* copy : {first, second})
     {
         const Life& life = *copy->GetComponent<Life>();
+        EXPECT_EQ(life.prepares, 1) << "made ready once, while it slept";
         EXPECT_EQ(life.awakes, 1);
         EXPECT_EQ(life.enables, 1);
         EXPECT_EQ(life.starts, 0);
