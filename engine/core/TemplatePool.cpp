@@ -26,14 +26,15 @@ GameObject* TemplatePool::TakeCopy(World& _World, const Template& _Template, Tra
     if (!_Template) // the world logs the empty template
         return _Position ? _World.Instantiate(_Template, *_Position, *_Rotation, _Parent)
                          : _World.Instantiate(_Template, _Parent);
-    Shelf& shelf = ShelfOf(_Template);
-    const int shelfIndex = static_cast<int>(&shelf - m_Shelves.data());
-    GameObject* copy = TakeWaiting(shelf, _Parent);
-    if (!copy && !shelf.dormant)
-        return Build(_World, _Template, _Parent, shelfIndex, _Position, _Rotation);
+    const size_t shelfIndex = static_cast<size_t>(&ShelfOf(_Template) - m_Shelves.data());
+    GameObject* copy = TakeWaiting(m_Shelves[shelfIndex], _Parent);
+    if (!copy && !m_Shelves[shelfIndex].dormant)
+        return Build(_World, _Template, _Parent, static_cast<int>(shelfIndex), _Position, _Rotation);
     // A dormant copy is built switched off and then woken where it is taken, like a waiting one.
-    if (!copy && !(copy = Build(_World, _Template, _Parent, shelfIndex, _Position, _Rotation)))
+    if (!copy && !(copy = Build(_World, _Template, _Parent, static_cast<int>(shelfIndex), _Position, _Rotation)))
         return nullptr;
+    // By index: a build may have added shelves (a copy that prepares copies of its own).
+    const Shelf& shelf = m_Shelves[shelfIndex];
     Reuse(_World, shelf, *copy, _Parent);
     Transform& root = copy->transform();
     if (_Position)
@@ -147,19 +148,21 @@ GameObject* TemplatePool::TakeWaiting(Shelf& _Shelf, const Transform* _Parent)
 GameObject* TemplatePool::Build(World& _World, const Template& _Template, Transform* _Parent, int _Shelf,
                                 const Vector3* _Position, const Quaternion* _Rotation)
 {
-    Shelf& shelf = m_Shelves[static_cast<size_t>(_Shelf)];
+    const bool dormant = m_Shelves[static_cast<size_t>(_Shelf)].dormant;
     // Switched off inside the build, before the build's end wakes what it made.
     _World.BeginBuild();
     GameObject* copy = _Position ? _World.Instantiate(_Template, *_Position, *_Rotation, _Parent)
                                  : _World.Instantiate(_Template, _Parent);
-    if (copy && shelf.dormant)
+    if (copy && dormant)
         copy->SetActive(false);
     _World.EndBuild();
     if (!copy)
         return nullptr;
-    if (shelf.dormant)
+    if (dormant)
         _World.OnDormantCopyBuilt(*copy);
     copy->m_PoolShelf = _Shelf;
+    // Looked up after the build, which may have added shelves.
+    Shelf& shelf = m_Shelves[static_cast<size_t>(_Shelf)];
     std::erase_if(shelf.made, [](const Ref<GameObject>& _Copy) { return !_Copy; });
     shelf.made.push_back(copy);
     shelf.waiting.reserve(shelf.made.size()); // room for every copy to wait: giving back never grows it
