@@ -14,7 +14,12 @@ class GlyphAtlas;
 class Text : public Graphic
 {
 public:
-    Text() : Graphic(UIRole_Text) {}
+    Text() : Graphic(UIRole_Text)
+    {
+        // Room for a name, a count or a header: setting one in play allocates nothing.
+        m_Text.reserve(c_ReservedLength);
+        m_Codepoints.reserve(c_ReservedLength);
+    }
 
     const std::string& text() const { return m_Text; }
     void SetText(const std::string& _Text);
@@ -74,6 +79,7 @@ private:
     void Build(Font& _Font, const Rect& _Rect, float _PixelsPerUnit);
     void Invalidate();
 
+    static constexpr size_t c_ReservedLength = 32;
     std::string m_Text;
     std::vector<uint32_t> m_Codepoints;
     int m_FontSize = 40;

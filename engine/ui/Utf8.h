@@ -60,6 +60,7 @@ inline uint32_t Next(const std::string& _Bytes, size_t& _At)
 inline void Decode(const std::string& _Bytes, std::vector<uint32_t>& _Out)
 {
     _Out.clear();
+    _Out.reserve(_Bytes.size()); // never fewer bytes than code points: one allocation at most
     for (size_t i = 0; i < _Bytes.size();)
         _Out.push_back(Next(_Bytes, i));
 }
