@@ -43,6 +43,10 @@ inline void SetAxisOf(Vector2& _V, RectAxis _Axis, float _Value)
 class RectTransform : public Component
 {
 public:
+    // Room for the interface components a piece of interface carries (a graphic, a layout, a control):
+    // the first look at them, which may come in play (a screen shown for the first time), allocates nothing.
+    RectTransform() { m_UIComponents.reserve(c_ReservedUIComponents); }
+
     Vector2 anchorMin() const { return m_AnchorMin; }
     Vector2 anchorMax() const { return m_AnchorMax; }
     Vector2 pivot() const { return m_Pivot; }
@@ -121,6 +125,7 @@ private:
     mutable Ref<RectTransform> m_ParentRect;
     mutable const Transform* m_ParentRectOf = nullptr;
     mutable uint64_t m_SeenVersion = 0; // the object's component list the list below was made from
+    static constexpr size_t c_ReservedUIComponents = 4;
     mutable std::vector<UIBehaviour*> m_UIComponents;
 };
 
