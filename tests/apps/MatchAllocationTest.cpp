@@ -46,18 +46,18 @@ Tally Count(const std::vector<FrameAllocations>& _Frames)
 // titan's blows, waves, rocks and meteors, bumps, coins and breaking tiles, counted at malloc from 3 s into
 // each match (so a library's own allocations count too). The goal is none at all. Effects, markers, coins,
 // blows and rocks come from copies prepared when the scene loads, so no counted frame makes an engine
-// object. What still allocates, in bursts at events: the interface's per-rectangle lists and texts, and
-// Bullet's and Detour's lists growing to a new most. So the bounds are on the rate: a source that
+// object. What still allocates, at events: Bullet's and Detour's lists growing to a new most (a fresh slab
+// of the block heap), and a few writes of the saved progress. So the bounds are on the rate: a source that
 // allocates in every frame (as the camera's lens list did) fails at once, while a change of tuning that
 // moves the events does not. Each source removed should lower the bounds towards 0.
 TEST(MatchAllocation, WarmMatchFramesAllocateOnlyInBurstsAtEvents)
 {
-    // Measured 0.013 a frame, 0.8 % of frames allocating, all in frames that make no object (0.12 a frame
+    // Measured 0.007 a frame, 0.4 % of frames allocating, all in frames that make no object (0.12 a frame
     // with the first copies of the blows built in play, 0.64 before the pools, 3.65 in every frame before
     // the per-frame sources were removed).
-    constexpr double c_MostPerFrame = 0.03;
-    constexpr double c_MostShareOfFramesAllocating = 0.012;
-    constexpr double c_MostPerFrameWithoutObjects = 0.03;
+    constexpr double c_MostPerFrame = 0.015;
+    constexpr double c_MostShareOfFramesAllocating = 0.008;
+    constexpr double c_MostPerFrameWithoutObjects = 0.015;
     SimOptions options;
     options.matches = 3;
     options.seed = 1;
