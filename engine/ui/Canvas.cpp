@@ -3,6 +3,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -24,21 +25,44 @@ void Canvas::Awake()
 {
     UIBehaviour::Awake();
     UISystem::Ensure(world());
-    // A rectangle moved to another parent or place among its siblings changes the layout above it.
-    Transform::onHierarchyChanged = [](const Transform& _Moved) { MarkLayoutForRebuild(_Moved); };
+    WatchHierarchy();
     FitToScreen();
+}
+
+void Canvas::WatchHierarchy()
+{
+    // A rectangle moved to another parent or place among its siblings changes the layout above it, what
+    // the pointer may hit there and which groups lie above the objects it carries.
+    Transform::onHierarchyChanged = [](const Transform& _Moved) {
+        MarkLayoutForRebuild(_Moved);
+        MarkHitTargetsChanged(_Moved);
+        CanvasGroup::MarkChainsChanged();
+    };
 }
 
 void Canvas::OnEnable()
 {
     Registry().push_back(this);
     MarkLayoutForRebuild(transform());
+    MarkHitTargetsChanged();
 }
 
 void Canvas::OnDisable()
 {
     std::erase(Registry(), this);
     MarkLayoutForRebuild(transform());
+    MarkHitTargetsChanged();
+}
+
+void Canvas::MarkHitTargetsChanged(const Transform& _Node)
+{
+    // The top-most enabled canvas above the node is the root canvas that walks it, if any does.
+    const Canvas* root = nullptr;
+    for (const Transform* t = &_Node; t; t = t->parent())
+        if (const Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled())
+            root = c;
+    if (root && root->m_RenderMode != CanvasRenderMode::WorldSpace)
+        MarkHitTargetsChanged();
 }
 
 void Canvas::MarkLayoutForRebuild(const Transform& _Node)
@@ -103,6 +127,7 @@ void Canvas::SetRenderMode(CanvasRenderMode _Mode)
     m_RenderMode = _Mode;
     FitToScreen();
     MarkLayoutForRebuild(transform());
+    MarkHitTargetsChanged();
 }
 
 Camera* Canvas::worldCamera() const

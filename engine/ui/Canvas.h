@@ -52,7 +52,7 @@ public:
     void SetSortingOrder(int _Order)
     {
         m_SortingOrder = _Order;
-        MarkInterfaceChanged();
+        MarkHitTargetsChanged();
     }
     Vector2 referenceResolution() const { return m_ReferenceResolution; }
     void SetReferenceResolution(Vector2 _Resolution) { m_ReferenceResolution = _Resolution; }
@@ -77,11 +77,26 @@ public:
     // sprites, objects enabled or disabled); a rebuild that moves something marks its canvas again, so
     // the layout runs until it settles and then rests.
     static void MarkLayoutForRebuild(const Transform& _Node);
-    // Counts a change of what the pointer may hit that moves no layout (a raycast target switched, a
-    // group's blocking).
+    // Counts a change of the interface that moves no layout (a rectangle's place).
     static void MarkInterfaceChanged() { ++s_ChangeCount; }
     // Grows with every change marked above: the event system casts the pointer again when it has grown.
     static uint64_t changeCount() { return s_ChangeCount; }
+    // Counts a change of which raycast targets the screen-space canvases hold, in what order, and under
+    // which groups and masks (a target shown, hidden or switched, a group's blocking, a canvas's order or
+    // mode), as a change of the interface too. Moves, sizes and texts are no such change, nor anything
+    // under a world-space canvas, which takes no pointer. The event system collects its targets again
+    // only when this has grown.
+    static void MarkHitTargetsChanged()
+    {
+        ++s_HitTargetsCount;
+        ++s_ChangeCount;
+    }
+    // The same for a change at _Node: none when no screen-space canvas holds it.
+    static void MarkHitTargetsChanged(const Transform& _Node);
+    static uint64_t hitTargetsCount() { return s_HitTargetsCount; }
+    // Has the interface hear of every re-parenting and sibling move from now on: they change layouts,
+    // hit targets and the canvas groups above objects. The first Canvas or CanvasGroup asks for it.
+    static void WatchHierarchy();
     bool layoutDirty() const { return m_LayoutDirty; }
     // Every root canvas of the world. The event system runs it before it routes the pointer and the
     // draw list before it draws; game code calls ForceUpdateCanvases to read fresh layout at once.
@@ -108,4 +123,5 @@ private:
     float m_ScaleFactor = 1.0f;
     bool m_LayoutDirty = true;
     static inline uint64_t s_ChangeCount = 0;
+    static inline uint64_t s_HitTargetsCount = 0;
 };

@@ -2,6 +2,22 @@
 
 #include "engine/ui/Canvas.h"
 
+CanvasGroup::CanvasGroup() : UIBehaviour(UIRole_CanvasGroup)
+{
+    MarkChainsChanged();
+    // Chains must hear of re-parentings from the first group on, with or without a canvas.
+    Canvas::WatchHierarchy();
+}
+
+CanvasGroup::~CanvasGroup() { MarkChainsChanged(); }
+
+void CanvasGroup::Awake()
+{
+    // Waking gives the object its rectangle, through which the chains find the group.
+    UIBehaviour::Awake();
+    MarkChainsChanged();
+}
+
 CanvasGroupState CanvasGroup::Apply(const CanvasGroupState& _Parent) const
 {
     if (m_IgnoreParentGroups)
@@ -9,26 +25,35 @@ CanvasGroupState CanvasGroup::Apply(const CanvasGroupState& _Parent) const
     return {_Parent.alpha * m_Alpha, _Parent.interactable && m_Interactable, _Parent.blocksRaycasts && m_BlocksRaycasts};
 }
 
-CanvasGroupState CanvasGroup::Evaluate(const GameObject& _Object)
+bool CanvasGroup::FoldInto(CanvasGroupState& _State) const
 {
-    // Walk upwards, folding in each group; stop at one that ignores its parents.
-    CanvasGroupState state;
+    if (!IsAlive() || !enabled())
+        return false;
+    _State.alpha *= m_Alpha;
+    _State.interactable = _State.interactable && m_Interactable;
+    _State.blocksRaycasts = _State.blocksRaycasts && m_BlocksRaycasts;
+    return m_IgnoreParentGroups;
+}
+
+template <class Visit>
+void CanvasGroup::VisitGroupsAbove(const GameObject& _Object, Visit&& _Visit)
+{
     for (const Transform* t = &_Object.transform(); t; t = t->parent())
     {
         const RectTransform* rt = RectTransform::Of(t->gameObject());
         if (!rt)
             continue;
         for (const UIBehaviour* c : rt->uiComponents())
-            if (c->HasRole(UIRole_CanvasGroup) && c->IsAlive() && c->enabled())
-            {
-                const auto* group = static_cast<const CanvasGroup*>(c);
-                state.alpha *= group->m_Alpha;
-                state.interactable = state.interactable && group->m_Interactable;
-                state.blocksRaycasts = state.blocksRaycasts && group->m_BlocksRaycasts;
-                if (group->m_IgnoreParentGroups)
-                    return state;
-            }
+            if (c->HasRole(UIRole_CanvasGroup) && !_Visit(*static_cast<const CanvasGroup*>(c)))
+                return;
     }
+}
+
+CanvasGroupState CanvasGroup::Evaluate(const GameObject& _Object)
+{
+    // Walk upwards, folding in each group; stop at one that ignores its parents.
+    CanvasGroupState state;
+    VisitGroupsAbove(_Object, [&](const CanvasGroup& _Group) { return !_Group.FoldInto(state); });
     return state;
 }
 
@@ -37,5 +62,24 @@ void CanvasGroup::Switch(bool& _Switch, bool _On)
     if (_Switch == _On)
         return;
     _Switch = _On;
-    Canvas::MarkInterfaceChanged();
+    Canvas::MarkHitTargetsChanged();
+}
+
+CanvasGroupState CanvasGroupChain::Evaluate(const GameObject& _Object)
+{
+    if (m_Version != CanvasGroup::chainsVersion())
+    {
+        // Every group up to the top: one that ignores its parents now may stop doing so later.
+        m_Groups.clear();
+        CanvasGroup::VisitGroupsAbove(_Object, [&](const CanvasGroup& _Group) {
+            m_Groups.push_back(&_Group);
+            return true;
+        });
+        m_Version = CanvasGroup::chainsVersion();
+    }
+    CanvasGroupState state;
+    for (const CanvasGroup* group : m_Groups)
+        if (group->FoldInto(state))
+            break;
+    return state;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/ui/UIBehaviour.h"
 
+#include <cstdint>
+#include <vector>
+
 // What the canvas groups above an object (itself included) make of it.
 struct CanvasGroupState
 {
@@ -14,7 +17,8 @@ struct CanvasGroupState
 class CanvasGroup : public UIBehaviour
 {
 public:
-    CanvasGroup() : UIBehaviour(UIRole_CanvasGroup) {}
+    CanvasGroup();
+    ~CanvasGroup() override;
 
     float alpha() const { return m_Alpha; }
     void SetAlpha(float _Alpha) { m_Alpha = Mathf::Clamp01(_Alpha); }
@@ -31,11 +35,39 @@ public:
     // The combined state of every enabled group on the object and its ancestors.
     static CanvasGroupState Evaluate(const GameObject& _Object);
 
+    // Which groups lie above which objects may have changed: a group made, woken or freed, a rectangle
+    // freed, a parent changed. Read through CanvasGroupChain.
+    static void MarkChainsChanged() { ++s_ChainsVersion; }
+    static uint64_t chainsVersion() { return s_ChainsVersion; }
+
+protected:
+    void Awake() override;
+    bool ShapesHits() const override { return true; }
+
 private:
+    friend class CanvasGroupChain;
     static void Switch(bool& _Switch, bool _On);
+    // Folds this group in on the way up from the object; true when the walk stops here.
+    bool FoldInto(CanvasGroupState& _State) const;
+    // Calls _Visit with every group component on the object and its ancestors, from the object up.
+    template <class Visit>
+    static void VisitGroupsAbove(const GameObject& _Object, Visit&& _Visit);
 
     float m_Alpha = 1.0f;
     bool m_Interactable = true;
     bool m_BlocksRaycasts = true;
     bool m_IgnoreParentGroups = false;
+    static inline uint64_t s_ChainsVersion = 1;
+};
+
+// CanvasGroup::Evaluate for one object that asks every frame (a control): the groups above it are
+// found once, and only their switches and alpha are read at each call, until the chains change.
+class CanvasGroupChain
+{
+public:
+    CanvasGroupState Evaluate(const GameObject& _Object);
+
+private:
+    uint64_t m_Version = 0; // CanvasGroup::chainsVersion() when m_Groups were found; 0: never
+    std::vector<const CanvasGroup*> m_Groups; // from the object up, in component order on each object
 };

@@ -15,10 +15,19 @@ struct WalkState
     CanvasGroupState group;
     bool clipped = false;
     Rect clipRect;
+    int clip = -1; // the innermost mask's place in WalkOutput::clips
     UISquash squash;
 };
 
-void Walk(const Transform& _Node, WalkState _State, const Canvas& _Canvas, std::vector<UIElement>& _Out)
+// What a walk gathers: every graphic for drawing, or only what the pointer may hit, with its masks.
+struct WalkOutput
+{
+    std::vector<UIElement>* elements = nullptr;
+    std::vector<UIHitTarget>* targets = nullptr;
+    std::vector<UIClip>* clips = nullptr;
+};
+
+void Walk(const Transform& _Node, WalkState _State, const Canvas& _Canvas, const WalkOutput& _Out)
 {
     const GameObject& go = _Node.gameObject();
     if (!go.activeSelf())
@@ -37,9 +46,15 @@ void Walk(const Transform& _Node, WalkState _State, const Canvas& _Canvas, std::
                 const Rect r = c->rectTransform().GetScreenRect();
                 _State.clipRect = _State.clipped ? IntersectRects(_State.clipRect, r) : r;
                 _State.clipped = true;
+                if (_Out.clips)
+                {
+                    _Out.clips->push_back({c, _State.clip, _State.clipRect});
+                    _State.clip = static_cast<int>(_Out.clips->size()) - 1;
+                }
             }
-            else if (c->HasRole(UIRole_Selectable))
+            else if (c->HasRole(UIRole_Selectable) && _Out.elements)
             {
+                // Only drawing squashes: a pressed control still takes the pointer over its whole rectangle.
                 const float s = static_cast<const Selectable*>(c)->visualScale();
                 if (s != 1.0f)
                 {
@@ -50,8 +65,14 @@ void Walk(const Transform& _Node, WalkState _State, const Canvas& _Canvas, std::
         }
         for (UIBehaviour* c : components)
             if (c->HasRole(UIRole_Graphic) && c->IsAlive() && c->enabled())
-                _Out.push_back({static_cast<Graphic*>(c), &_Canvas, _State.group, _State.clipped, _State.clipRect,
-                                _State.squash});
+            {
+                auto* graphic = static_cast<Graphic*>(c);
+                if (_Out.elements)
+                    _Out.elements->push_back(
+                        {graphic, &_Canvas, _State.group, _State.clipped, _State.clipRect, _State.squash});
+                else if (graphic->raycastTarget() && _State.group.blocksRaycasts)
+                    _Out.targets->push_back({graphic, &_Canvas, _State.clip});
+            }
     }
     for (const Transform* child : _Node.children())
         Walk(*child, _State, _Canvas, _Out);
@@ -69,6 +90,32 @@ void CollectUIElements(World& _World, std::vector<UIElement>& _Out, std::vector<
 {
     _Out.clear();
     Canvas::GetRootCanvases(_World, _CanvasScratch);
+    const WalkOutput out{&_Out, nullptr, nullptr};
     for (const Canvas* canvas : _CanvasScratch)
-        Walk(canvas->transform(), WalkState{}, *canvas, _Out);
+        Walk(canvas->transform(), WalkState{}, *canvas, out);
+}
+
+void CollectUIHitTargets(World& _World, std::vector<UIHitTarget>& _Out, std::vector<UIClip>& _Clips,
+                         std::vector<Canvas*>& _CanvasScratch)
+{
+    _Out.clear();
+    _Clips.clear();
+    Canvas::GetRootCanvases(_World, _CanvasScratch);
+    const WalkOutput out{nullptr, &_Out, &_Clips};
+    for (const Canvas* canvas : _CanvasScratch)
+        if (!canvas->isWorldSpace())
+            Walk(canvas->transform(), WalkState{}, *canvas, out);
+}
+
+bool RefreshUIClips(std::vector<UIClip>& _Clips)
+{
+    // In walk order, so that each outer mask is up to date before the masks inside it.
+    for (UIClip& clip : _Clips)
+    {
+        if (!clip.mask->IsAlive())
+            return false;
+        const Rect r = clip.mask->rectTransform().GetScreenRect();
+        clip.rect = clip.outer >= 0 ? IntersectRects(_Clips[static_cast<size_t>(clip.outer)].rect, r) : r;
+    }
+    return true;
 }

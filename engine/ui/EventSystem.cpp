@@ -127,45 +127,49 @@ void EventSystem::SetSelectedGameObject(GameObject* _Object)
 
 void EventSystem::Collect()
 {
-    // The walk over the interface is the cost of a cast; what it finds changes only with the interface.
-    if (m_Collected && m_CollectedChangeCount == Canvas::changeCount())
-        return;
-    CollectUIElements(world(), m_Elements, m_Canvases);
+    // The walk over the interface is the cost of a cast; what it finds changes only with the hit targets.
+    // The masks' rectangles follow the layout, and are measured again after any change.
+    if (m_Collected && m_CollectedHitCount == Canvas::hitTargetsCount())
+    {
+        if (m_ClipsChangeCount == Canvas::changeCount())
+            return;
+        m_ClipsChangeCount = Canvas::changeCount();
+        if (RefreshUIClips(m_Clips))
+            return;
+    }
+    CollectUIHitTargets(world(), m_Targets, m_Clips, m_Canvases);
     m_Collected = true;
-    m_CollectedChangeCount = Canvas::changeCount();
+    m_CollectedHitCount = Canvas::hitTargetsCount();
+    m_ClipsChangeCount = Canvas::changeCount();
+}
+
+GameObject* EventSystem::CastFromTop(Vector2 _ScreenPoint, std::vector<GameObject*>* _All)
+{
+    Collect();
+    for (auto it = m_Targets.rbegin(); it != m_Targets.rend(); ++it)
+    {
+        Graphic* graphic = it->graphic;
+        // A target destroyed this frame is still in memory until the frame ends, and takes nothing.
+        if (!graphic->IsAlive() || !graphic->raycastTarget())
+            continue;
+        if (it->clip >= 0 && !m_Clips[static_cast<size_t>(it->clip)].rect.Contains(_ScreenPoint))
+            continue;
+        if (!graphic->Raycast(_ScreenPoint))
+            continue;
+        if (!_All)
+            return &graphic->gameObject();
+        _All->push_back(&graphic->gameObject());
+    }
+    return nullptr;
 }
 
 void EventSystem::RaycastAll(Vector2 _ScreenPoint, std::vector<GameObject*>& _Out)
 {
     _Out.clear();
-    Collect();
-    for (auto it = m_Elements.rbegin(); it != m_Elements.rend(); ++it)
-    {
-        const UIElement& e = *it;
-        if (!e.group.blocksRaycasts || !e.graphic->raycastTarget() || e.canvas->isWorldSpace())
-            continue;
-        if (e.clipped && !e.clipRect.Contains(_ScreenPoint))
-            continue;
-        if (e.graphic->Raycast(_ScreenPoint))
-            _Out.push_back(&e.graphic->gameObject());
-    }
+    CastFromTop(_ScreenPoint, &_Out);
 }
 
-GameObject* EventSystem::Raycast(Vector2 _ScreenPoint)
-{
-    Collect();
-    for (auto it = m_Elements.rbegin(); it != m_Elements.rend(); ++it)
-    {
-        const UIElement& e = *it;
-        if (!e.group.blocksRaycasts || !e.graphic->raycastTarget() || e.canvas->isWorldSpace())
-            continue;
-        if (e.clipped && !e.clipRect.Contains(_ScreenPoint))
-            continue;
-        if (e.graphic->Raycast(_ScreenPoint))
-            return &e.graphic->gameObject();
-    }
-    return nullptr;
-}
+GameObject* EventSystem::Raycast(Vector2 _ScreenPoint) { return CastFromTop(_ScreenPoint, nullptr); }
 
 void EventSystem::Process()
 {

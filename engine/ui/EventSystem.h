@@ -66,10 +66,14 @@ private:
     float m_DragThreshold = 10.0f;
     Ref<GameObject> m_Selected;
     bool m_Selecting = false;
-    std::vector<UIElement> m_Elements;
+    GameObject* CastFromTop(Vector2 _ScreenPoint, std::vector<GameObject*>* _All);
+
+    std::vector<UIHitTarget> m_Targets;
+    std::vector<UIClip> m_Clips;
     std::vector<Canvas*> m_Canvases;
-    bool m_Collected = false;            // m_Elements hold the interface as of m_CollectedChangeCount
-    uint64_t m_CollectedChangeCount = 0;
+    bool m_Collected = false;         // m_Targets hold the hit targets as of m_CollectedHitCount
+    uint64_t m_CollectedHitCount = 0;
+    uint64_t m_ClipsChangeCount = 0;  // Canvas::changeCount() when m_Clips were measured
     bool m_HoverKnown = false;       // m_Pointer.hovered was cast since the system was enabled
     uint64_t m_HoverChangeCount = 0; // Canvas::changeCount() at that cast
 };

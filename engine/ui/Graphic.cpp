@@ -12,5 +12,5 @@ void Graphic::SetRaycastTarget(bool _On)
     if (m_RaycastTarget == _On)
         return;
     m_RaycastTarget = _On;
-    Canvas::MarkInterfaceChanged();
+    Canvas::MarkHitTargetsChanged();
 }

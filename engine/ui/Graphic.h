@@ -64,6 +64,9 @@ public:
     // True when the screen point lies on the graphic: its rectangle unless a graphic knows better.
     virtual bool Raycast(Vector2 _ScreenPoint) const;
 
+protected:
+    bool ShapesHits() const override { return m_RaycastTarget; }
+
 private:
     Color m_Color = Color::white();
     Color m_Tint = Color::white();

@@ -7,4 +7,7 @@ class RectMask2D : public UIBehaviour
 {
 public:
     RectMask2D() : UIBehaviour(UIRole_Mask) {}
+
+protected:
+    bool ShapesHits() const override { return true; }
 };

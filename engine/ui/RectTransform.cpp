@@ -4,6 +4,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -73,9 +74,13 @@ Rect RectTransform::RectWithin(Vector2 _ParentSize) const
     return {-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};
 }
 
+RectTransform::~RectTransform() { CanvasGroup::MarkChainsChanged(); }
+
 void RectTransform::OnEnable() { Canvas::MarkLayoutForRebuild(transform()); }
 
 void RectTransform::OnDisable() { Canvas::MarkLayoutForRebuild(transform()); }
+
+void RectTransform::OnDestroy() { CanvasGroup::MarkChainsChanged(); }
 
 void RectTransform::Reconcile() const
 {

@@ -94,10 +94,14 @@ public:
     // The object's toolkit components, in component order (kept until its component list changes).
     const std::vector<UIBehaviour*>& uiComponents() const;
 
+    ~RectTransform() override;
+
 protected:
     // Showing or hiding a rectangle changes the layout of its parent's group and what the pointer hits.
     void OnEnable() override;
     void OnDisable() override;
+    // The canvas groups on the object are found through its rectangle.
+    void OnDestroy() override;
 
 private:
     struct Layout

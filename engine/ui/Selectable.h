@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Color.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -56,6 +57,7 @@ private:
     void ApplyTint() const;
 
     bool m_Interactable = true;
+    mutable CanvasGroupChain m_Groups; // asked several times a frame
     mutable Ref<Graphic> m_TargetGraphic;
     bool m_TargetChosen = false;
     ColorBlock m_Colors;

@@ -2,8 +2,25 @@
 
 #include "engine/ui/Canvas.h"
 
-void UIBehaviour::OnEnable() { MarkLayoutForRebuild(); }
+UIBehaviour::~UIBehaviour()
+{
+    // Freed after the frame it died in: the event system must not keep a pointer to it past that.
+    if (HasRole(UIRole_Graphic) || HasRole(UIRole_CanvasGroup) || HasRole(UIRole_Mask))
+        Canvas::MarkHitTargetsChanged();
+}
 
-void UIBehaviour::OnDisable() { MarkLayoutForRebuild(); }
+void UIBehaviour::OnEnable()
+{
+    MarkLayoutForRebuild();
+    if (ShapesHits())
+        Canvas::MarkHitTargetsChanged(transform());
+}
+
+void UIBehaviour::OnDisable()
+{
+    MarkLayoutForRebuild();
+    if (ShapesHits())
+        Canvas::MarkHitTargetsChanged(transform());
+}
 
 void UIBehaviour::MarkLayoutForRebuild() const { Canvas::MarkLayoutForRebuild(transform()); }

@@ -35,13 +35,19 @@ public:
     uint32_t uiRoles() const { return m_Roles; }
     bool HasRole(UIRole _Role) const { return (m_Roles & _Role) != 0; }
 
+    ~UIBehaviour() override;
+
 protected:
     explicit UIBehaviour(uint32_t _Roles = 0) : m_Roles(_Roles) {}
     void Awake() override { rectTransform(); }
     // A component switched on or off may change the sizes its object offers to the layout and what the
-    // pointer hits: the canvas above is marked for a rebuild.
+    // pointer hits: the canvas above is marked for a rebuild, and the hit targets as changed when the
+    // component shapes them.
     void OnEnable() override;
     void OnDisable() override;
+    // Whether showing or hiding this component changes what the pointer may hit: raycast targets,
+    // the groups and the masks over them.
+    virtual bool ShapesHits() const { return false; }
     // The same for a change of a layout input while the component stays on.
     void MarkLayoutForRebuild() const;
     template <class T>
