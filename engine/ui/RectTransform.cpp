@@ -74,13 +74,21 @@ Rect RectTransform::RectWithin(Vector2 _ParentSize) const
     return {-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y};
 }
 
-RectTransform::~RectTransform() { CanvasGroup::MarkChainsChanged(); }
+RectTransform::~RectTransform()
+{
+    ++s_SizesVersion;
+    CanvasGroup::MarkChainsChanged();
+}
 
 void RectTransform::OnEnable() { Canvas::MarkLayoutForRebuild(transform()); }
 
 void RectTransform::OnDisable() { Canvas::MarkLayoutForRebuild(transform()); }
 
-void RectTransform::OnDestroy() { CanvasGroup::MarkChainsChanged(); }
+void RectTransform::OnDestroy()
+{
+    ++s_SizesVersion;
+    CanvasGroup::MarkChainsChanged();
+}
 
 void RectTransform::Reconcile() const
 {
@@ -138,6 +146,7 @@ void RectTransform::Change(Edit&& _Edit)
     Reconcile();
     ReconcileChildren();
     _Edit();
+    ++s_SizesVersion;
     WriteLocal();
     WriteChildren();
     Canvas::MarkLayoutForRebuild(transform());

@@ -45,7 +45,11 @@ class RectTransform : public Component
 public:
     // Room for the interface components a piece of interface carries (a graphic, a layout, a control):
     // the first look at them, which may come in play (a screen shown for the first time), allocates nothing.
-    RectTransform() { m_UIComponents.reserve(c_ReservedUIComponents); }
+    RectTransform()
+    {
+        m_UIComponents.reserve(c_ReservedUIComponents);
+        ++s_SizesVersion;
+    }
 
     Vector2 anchorMin() const { return m_AnchorMin; }
     Vector2 anchorMax() const { return m_AnchorMax; }
@@ -96,6 +100,10 @@ public:
 
     ~RectTransform() override;
 
+    // Grows whenever a rectangle's anchors, pivot or size change, or a rectangle comes or goes: the
+    // sizes of every rectangle (rect()) stay as they were while it does not.
+    static uint64_t sizesVersion() { return s_SizesVersion; }
+
 protected:
     // Showing or hiding a rectangle changes the layout of its parent's group and what the pointer hits.
     void OnEnable() override;
@@ -131,6 +139,7 @@ private:
     mutable uint64_t m_SeenVersion = 0; // the object's component list the list below was made from
     static constexpr size_t c_ReservedUIComponents = 4;
     mutable std::vector<UIBehaviour*> m_UIComponents;
+    static inline uint64_t s_SizesVersion = 1;
 };
 
 // An object ready for a canvas: a RectTransform and the "UI" layer.

@@ -69,6 +69,15 @@ void ScrollRect::UpdateBounds(Bounds2& _View, Bounds2& _Content) const
         _Content = _View;
         return;
     }
+    // Unchanged sizes and poses give the same bounds; the content's corners brought its rectangles up to
+    // date when they were last read, so reading them again would change nothing either.
+    if (m_BoundsFrom == BoundsFrom{&view, content, RectTransform::sizesVersion(), view.transform().changeCount(),
+                                   content->transform().changeCount()})
+    {
+        _View = m_LastView;
+        _Content = m_LastContent;
+        return;
+    }
     Vector3 corners[4];
     content->GetWorldCorners(corners);
     Vector2 lo{Mathf::Infinity, Mathf::Infinity}, hi{-Mathf::Infinity, -Mathf::Infinity};
@@ -92,6 +101,11 @@ void ScrollRect::UpdateBounds(Bounds2& _View, Bounds2& _Content) const
             Along(_Content.max, axis) = center + half;
         }
     }
+    // As things stand once the corners were read.
+    m_BoundsFrom = {&view, content, RectTransform::sizesVersion(), view.transform().changeCount(),
+                    content->transform().changeCount()};
+    m_LastView = _View;
+    m_LastContent = _Content;
 }
 
 Vector2 ScrollRect::CalculateOffset(Vector2 _Delta) const

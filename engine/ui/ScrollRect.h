@@ -98,4 +98,16 @@ private:
     Vector2 m_ContentStartPosition;
     Vector2 m_PreviousPosition;
     bool m_HasPrevious = false;
+
+    // The last bounds worked out, and what they were worked out from: the shop and the drag ask for them
+    // several times a frame.
+    struct BoundsFrom
+    {
+        const RectTransform* view = nullptr;
+        const RectTransform* content = nullptr;
+        uint64_t sizes = 0, viewPose = 0, contentPose = 0;
+        bool operator==(const BoundsFrom&) const = default;
+    };
+    mutable BoundsFrom m_BoundsFrom;
+    mutable Bounds2 m_LastView, m_LastContent;
 };

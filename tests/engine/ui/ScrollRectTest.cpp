@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -85,6 +86,37 @@ TEST_F(ScrollRectTest, NormalisedPositionMapsTheContentOffset)
         scroll->SetHorizontalNormalizedPosition(c.normalised);
         EXPECT_NEAR(content.anchoredPosition().x, c.anchoredX, 1e-2f);
         EXPECT_NEAR(scroll->horizontalNormalizedPosition(), c.normalised, 1e-4f);
+    }
+}
+
+TEST_F(ScrollRectTest, ThePositionFollowsEveryChangeOfTheAreaAndTheContent)
+{
+    // The content is anchored at the area's left edge: its left edge lies at the area's, plus its x.
+    RectTransform& content = *scroll->content();
+    RectTransform& area = scroll->viewport();
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+        float normalised;
+    } steps[] = {
+        {"nothing yet", [] {}, 0.0f},
+        {"the content moved", [&] { content.SetAnchoredPosition({-1000, 0}); }, 0.5f},
+        {"the content widened", [&] { content.SetSizeDelta({5000, 400}); }, 0.25f},
+        {"the area widened", [&] { area.SetSizeDelta({2000, 400}); }, 1.0f / 3.0f},
+        {"the content's transform moved by hand", [&] {
+             const Vector3 local = content.transform().localPosition();
+             content.transform().SetLocalPosition({local.x - 500.0f, local.y, local.z});
+         }, 0.5f},
+        {"the area moved", [&] { area.SetAnchoredPosition({200, 0}); }, 0.5f},
+        {"the area stretched over the screen less its sides", [&] { area.Stretch({40, 760}, {-40, -760}); }, 0.375f},
+    };
+    for (const auto& step : steps)
+    {
+        step.apply();
+        EXPECT_NEAR(scroll->horizontalNormalizedPosition(), step.normalised, 1e-4f) << "after " << step.change;
+        driver.Step();
+        EXPECT_NEAR(scroll->horizontalNormalizedPosition(), step.normalised, 1e-4f) << "a frame after " << step.change;
     }
 }
 
