@@ -1,6 +1,27 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace
+{
+// Active, enabled raycast targets at or below the node: what the event system holds of the branch.
+bool HoldsRaycastTarget(const Transform& _Node)
+{
+    const GameObject& go = _Node.gameObject();
+    if (!go.activeSelf())
+        return false;
+    if (const RectTransform* rt = RectTransform::Of(go))
+        for (const UIBehaviour* c : rt->uiComponents())
+            if (c->HasRole(UIRole_Graphic) && c->IsAlive() && c->enabled() &&
+                static_cast<const Graphic*>(c)->raycastTarget())
+                return true;
+    for (const Transform* child : _Node.children())
+        if (HoldsRaycastTarget(*child))
+            return true;
+    return false;
+}
+} // namespace
 
 CanvasGroup::CanvasGroup() : UIBehaviour(UIRole_CanvasGroup)
 {
@@ -17,6 +38,8 @@ void CanvasGroup::Awake()
     UIBehaviour::Awake();
     MarkChainsChanged();
 }
+
+bool CanvasGroup::ShapesHits() const { return HoldsRaycastTarget(transform()); }
 
 CanvasGroupState CanvasGroup::Apply(const CanvasGroupState& _Parent) const
 {

@@ -42,7 +42,8 @@ public:
 
 protected:
     void Awake() override;
-    bool ShapesHits() const override { return true; }
+    // A group over no raycast target changes nothing the pointer may hit (a warning marker's fade).
+    bool ShapesHits() const override;
 
 private:
     friend class CanvasGroupChain;
