@@ -240,3 +240,31 @@ TEST_F(DrawListTest, GeneratedShapesAreWhiteWithSoftEdges)
     EXPECT_EQ(r.GetPixel(r.width() / 2, 1), Color::white());
     EXPECT_NEAR(rounded.border.x / rounded.pixelsPerUnit, 16.0f, 1e-3f);
 }
+
+TEST_F(DrawListTest, GeneratedShapesLookTheSameFromEverySide)
+{
+    const struct
+    {
+        const char* shape;
+        const Sprite& sprite;
+    } cases[] = {{"circle 7", UISprites::Circle(7)},   {"circle 40", UISprites::Circle(40)},
+                 {"rounded 5", UISprites::RoundedRect(5)}, {"rounded 21", UISprites::RoundedRect(21)}};
+    for (const auto& c : cases)
+    {
+        const Texture2D& t = *c.sprite.texture;
+        const int w = t.width(), h = t.height();
+        int mismatches = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const Color p = t.GetPixel(x, y);
+                if (!(p == t.GetPixel(w - 1 - x, y)) || !(p == t.GetPixel(x, h - 1 - y)) || !(p == t.GetPixel(y, x)))
+                    ++mismatches;
+            }
+        EXPECT_EQ(mismatches, 0) << c.shape;
+        // Clear in the corners, white inside, drawn up to the middle of every side.
+        EXPECT_EQ(t.GetPixel(w - 1, h - 1).a, 0.0f) << c.shape;
+        EXPECT_EQ(t.GetPixel(w / 2, h / 2), Color::white()) << c.shape;
+        EXPECT_GT(t.GetPixel(w / 2, h - 1).a, 0.0f) << c.shape;
+    }
+}
