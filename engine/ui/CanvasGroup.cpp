@@ -26,17 +26,35 @@ bool HoldsRaycastTarget(const Transform& _Node)
 CanvasGroup::CanvasGroup() : UIBehaviour(UIRole_CanvasGroup)
 {
     MarkChainsChanged();
+    ++s_SwitchesVersion;
     // Chains must hear of re-parentings from the first group on, with or without a canvas.
     Canvas::WatchHierarchy();
 }
 
-CanvasGroup::~CanvasGroup() { MarkChainsChanged(); }
+CanvasGroup::~CanvasGroup()
+{
+    MarkChainsChanged();
+    ++s_SwitchesVersion;
+}
 
 void CanvasGroup::Awake()
 {
     // Waking gives the object its rectangle, through which the chains find the group.
     UIBehaviour::Awake();
     MarkChainsChanged();
+    ++s_SwitchesVersion;
+}
+
+void CanvasGroup::OnEnable()
+{
+    UIBehaviour::OnEnable();
+    ++s_SwitchesVersion;
+}
+
+void CanvasGroup::OnDisable()
+{
+    UIBehaviour::OnDisable();
+    ++s_SwitchesVersion;
 }
 
 bool CanvasGroup::ShapesHits() const { return HoldsRaycastTarget(transform()); }
@@ -85,6 +103,7 @@ void CanvasGroup::Switch(bool& _Switch, bool _On)
     if (_Switch == _On)
         return;
     _Switch = _On;
+    ++s_SwitchesVersion;
     Canvas::MarkHitTargetsChanged();
 }
 
@@ -105,4 +124,20 @@ CanvasGroupState CanvasGroupChain::Evaluate(const GameObject& _Object)
         if (group->FoldInto(state))
             break;
     return state;
+}
+
+bool CanvasGroupChain::Interactable(const GameObject& _Object)
+{
+    // The groups above an active object lie on active objects, whose switches never change unheard: a
+    // group switched on or off while its object is hidden tells no one.
+    if (!_Object.activeInHierarchy())
+        return Evaluate(_Object).interactable;
+    if (m_InteractableChains != CanvasGroup::chainsVersion() ||
+        m_InteractableSwitches != CanvasGroup::switchesVersion())
+    {
+        m_Interactable = Evaluate(_Object).interactable;
+        m_InteractableChains = CanvasGroup::chainsVersion();
+        m_InteractableSwitches = CanvasGroup::switchesVersion();
+    }
+    return m_Interactable;
 }

@@ -39,9 +39,13 @@ public:
     // freed, a parent changed. Read through CanvasGroupChain.
     static void MarkChainsChanged() { ++s_ChainsVersion; }
     static uint64_t chainsVersion() { return s_ChainsVersion; }
+    // Grows whenever a group's switches may have changed: set, or the group switched on or off.
+    static uint64_t switchesVersion() { return s_SwitchesVersion; }
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     // A group over no raycast target changes nothing the pointer may hit (a warning marker's fade).
     bool ShapesHits() const override;
 
@@ -59,6 +63,7 @@ private:
     bool m_BlocksRaycasts = true;
     bool m_IgnoreParentGroups = false;
     static inline uint64_t s_ChainsVersion = 1;
+    static inline uint64_t s_SwitchesVersion = 1;
 };
 
 // CanvasGroup::Evaluate for one object that asks every frame (a control): the groups above it are
@@ -67,8 +72,12 @@ class CanvasGroupChain
 {
 public:
     CanvasGroupState Evaluate(const GameObject& _Object);
+    // Evaluate(_Object).interactable, kept until a group's switches or the chains change.
+    bool Interactable(const GameObject& _Object);
 
 private:
     uint64_t m_Version = 0; // CanvasGroup::chainsVersion() when m_Groups were found; 0: never
     std::vector<const CanvasGroup*> m_Groups; // from the object up, in component order on each object
+    uint64_t m_InteractableChains = 0, m_InteractableSwitches = 0; // the versions m_Interactable is from
+    bool m_Interactable = true;
 };

@@ -12,7 +12,7 @@ constexpr float c_SquashTime = 0.08f;
 float Toward(float _From, float _To, float _Step) { return Mathf::MoveTowards(_From, _To, _Step); }
 } // namespace
 
-bool Selectable::IsInteractable() const { return m_Interactable && m_Groups.Evaluate(gameObject()).interactable; }
+bool Selectable::IsInteractable() const { return m_Interactable && m_Groups.Interactable(gameObject()); }
 
 void Selectable::SetTargetGraphic(Graphic* _Graphic)
 {

@@ -50,8 +50,14 @@ TEST_F(CanvasGroupTest, AControlFollowsEveryChangeOfTheGroupsAboveIt)
         {"the outer group switched off while hidden", [&] {
              outer->gameObject().SetActive(false);
              outer->SetEnabled(false);
-             outer->gameObject().SetActive(true);
          }, true},
+        {"the outer group shown again", [&] { outer->gameObject().SetActive(true); }, true},
+        {"the outer group switched on while hidden", [&] {
+             outer->gameObject().SetActive(false);
+             outer->SetEnabled(true);
+             outer->gameObject().SetActive(true);
+         }, false},
+        {"the outer group unlocked", [&] { outer->SetInteractable(true); }, true},
         {"a locked group on the control itself", [&] { button->gameObject().AddComponent<CanvasGroup>().SetInteractable(false); },
          false},
         {"that group destroyed", [&] { DestroyImmediate(button->GetComponent<CanvasGroup>()); }, true},
