@@ -138,15 +138,23 @@ Camera* Canvas::worldCamera() const
 
 void Canvas::FitToScreen()
 {
-    if (isRootCanvas() && m_RenderMode == CanvasRenderMode::WorldSpace)
+    const bool root = isRootCanvas();
+    if (root && m_RenderMode == CanvasRenderMode::WorldSpace)
     {
         // Sized and placed by its own transform, like any object of the world.
         m_ScaleFactor = m_WorldPixelsPerUnit;
     }
-    else if (isRootCanvas())
+    else if (root)
     {
         const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-        m_ScaleFactor = ComputeScaleFactor(screen, m_ReferenceResolution, m_MatchMode, m_Match);
+        // The same screen and settings give the same scale: worked out again only when one changes.
+        const Fit fit{screen, m_ReferenceResolution, m_MatchMode, m_Match};
+        if (!(fit == m_Fitted))
+        {
+            m_FittedScale = ComputeScaleFactor(screen, m_ReferenceResolution, m_MatchMode, m_Match);
+            m_Fitted = fit;
+        }
+        m_ScaleFactor = m_FittedScale;
         RectTransform& rt = rectTransform();
         Transform& t = transform();
         const Vector3 scale{m_ScaleFactor, m_ScaleFactor, 1.0f};

@@ -121,6 +121,20 @@ private:
     ScreenMatchMode m_MatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float m_Match = 1.0f;
     float m_ScaleFactor = 1.0f;
+    // What the screen scale was last worked out for.
+    struct Fit
+    {
+        Vector2 screen, reference;
+        ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
+        float match = -1.0f; // none yet
+        bool operator==(const Fit& _Other) const
+        {
+            return screen.x == _Other.screen.x && screen.y == _Other.screen.y && reference.x == _Other.reference.x &&
+                   reference.y == _Other.reference.y && mode == _Other.mode && match == _Other.match;
+        }
+    };
+    Fit m_Fitted;
+    float m_FittedScale = 1.0f;
     bool m_LayoutDirty = true;
     static inline uint64_t s_ChangeCount = 0;
     static inline uint64_t s_HitTargetsCount = 0;

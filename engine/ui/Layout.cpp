@@ -386,10 +386,14 @@ void Visit(const Transform& _Node, bool _Top)
             rt->SyncTransform();
         else
             rt->SyncTransformBelowSynced();
-        if (ContentSizeFitter* fitter = FirstUIComponent<ContentSizeFitter>(*rt, UIRole_SizeFitter))
-            fitter->SetLayout();
-        if (LayoutGroup* group = FirstUIComponent<LayoutGroup>(*rt, UIRole_LayoutGroup))
-            group->SetLayout();
+        // Most rectangles carry neither.
+        const uint32_t roles = rt->uiRoles();
+        if (roles & UIRole_SizeFitter)
+            if (ContentSizeFitter* fitter = FirstUIComponent<ContentSizeFitter>(*rt, UIRole_SizeFitter))
+                fitter->SetLayout();
+        if (roles & UIRole_LayoutGroup)
+            if (LayoutGroup* group = FirstUIComponent<LayoutGroup>(*rt, UIRole_LayoutGroup))
+                group->SetLayout();
     }
     for (const Transform* child : _Node.children())
         Visit(*child, false);

@@ -19,9 +19,13 @@ const std::vector<UIBehaviour*>& RectTransform::uiComponents() const
     {
         m_SeenVersion = go.componentsVersion();
         m_UIComponents.clear();
+        m_UIRoles = 0;
         for (const auto& c : go.components())
             if (auto* ui = dynamic_cast<UIBehaviour*>(c.get()))
+            {
                 m_UIComponents.push_back(ui);
+                m_UIRoles |= ui->uiRoles();
+            }
     }
     return m_UIComponents;
 }

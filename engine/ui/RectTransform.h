@@ -97,6 +97,12 @@ public:
     static RectTransform* Of(const GameObject& _Object);
     // The object's toolkit components, in component order (kept until its component list changes).
     const std::vector<UIBehaviour*>& uiComponents() const;
+    // Every role of those components (UIRole bits), live or not: a quick no for the walks.
+    uint32_t uiRoles() const
+    {
+        uiComponents();
+        return m_UIRoles;
+    }
 
     ~RectTransform() override;
 
@@ -139,6 +145,7 @@ private:
     mutable uint64_t m_SeenVersion = 0; // the object's component list the list below was made from
     static constexpr size_t c_ReservedUIComponents = 4;
     mutable std::vector<UIBehaviour*> m_UIComponents;
+    mutable uint32_t m_UIRoles = 0;
     static inline uint64_t s_SizesVersion = 1;
 };
 
