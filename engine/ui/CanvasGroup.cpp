@@ -126,11 +126,11 @@ CanvasGroupState CanvasGroupChain::Evaluate(const GameObject& _Object)
     return state;
 }
 
-bool CanvasGroupChain::Interactable(const GameObject& _Object)
+bool CanvasGroupChain::Interactable(const GameObject& _Object, bool _Active)
 {
     // The groups above an active object lie on active objects, whose switches never change unheard: a
     // group switched on or off while its object is hidden tells no one.
-    if (!_Object.activeInHierarchy())
+    if (!_Active)
         return Evaluate(_Object).interactable;
     if (m_InteractableChains != CanvasGroup::chainsVersion() ||
         m_InteractableSwitches != CanvasGroup::switchesVersion())

@@ -72,8 +72,9 @@ class CanvasGroupChain
 {
 public:
     CanvasGroupState Evaluate(const GameObject& _Object);
-    // Evaluate(_Object).interactable, kept until a group's switches or the chains change.
-    bool Interactable(const GameObject& _Object);
+    // Evaluate(_Object).interactable, kept until a group's switches or the chains change, for an object
+    // the caller knows to be active in the hierarchy (_Active) or not.
+    bool Interactable(const GameObject& _Object, bool _Active);
 
 private:
     uint64_t m_Version = 0; // CanvasGroup::chainsVersion() when m_Groups were found; 0: never

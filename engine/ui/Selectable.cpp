@@ -12,7 +12,12 @@ constexpr float c_SquashTime = 0.08f;
 float Toward(float _From, float _To, float _Step) { return Mathf::MoveTowards(_From, _To, _Step); }
 } // namespace
 
-bool Selectable::IsInteractable() const { return m_Interactable && m_Groups.Interactable(gameObject()); }
+bool Selectable::IsInteractable() const { return InteractableWhere(gameObject().activeInHierarchy()); }
+
+bool Selectable::InteractableWhere(bool _Active) const
+{
+    return m_Interactable && m_Groups.Interactable(gameObject(), _Active);
+}
 
 void Selectable::SetTargetGraphic(Graphic* _Graphic)
 {
@@ -30,9 +35,11 @@ float Selectable::visualScale() const
     return Mathf::LerpUnclamped(1.0f, m_PressedScale, Mathf::SmoothStep(0.0f, 1.0f, m_Press));
 }
 
-bool Selectable::isPressed() const
+bool Selectable::isPressed() const { return PressedIf(IsInteractable()); }
+
+bool Selectable::PressedIf(bool _Interactable) const
 {
-    if (!m_PointerDown || !IsInteractable())
+    if (!m_PointerDown || !_Interactable)
         return false;
     const EventSystem* events = EventSystem::current();
     return !events || events->IsHovering(gameObject());
@@ -55,7 +62,7 @@ void Selectable::Awake()
 
 void Selectable::OnEnable()
 {
-    m_Tint = TargetTint();
+    m_Tint = TargetTint(InteractableWhere(true));
     ApplyTint();
 }
 
@@ -67,11 +74,11 @@ void Selectable::OnDisable()
         g->SetTint(Color::white());
 }
 
-Color Selectable::TargetTint() const
+Color Selectable::TargetTint(bool _Interactable) const
 {
-    if (!IsInteractable())
+    if (!_Interactable)
         return m_Colors.disabledColor;
-    return isPressed() ? m_Colors.pressedColor : m_Colors.normalColor;
+    return PressedIf(_Interactable) ? m_Colors.pressedColor : m_Colors.normalColor;
 }
 
 void Selectable::ApplyTint() const
@@ -87,10 +94,12 @@ void Selectable::Update()
 {
     // Real time: the controls keep responding while the game is paused.
     const float dt = Time::unscaledDeltaTime();
-    const Color target = TargetTint();
+    // Asked once: nothing below changes a group.
+    const bool interactable = InteractableWhere(true);
+    const Color target = TargetTint(interactable);
     const float step = m_Colors.fadeDuration > 0.0f ? dt / m_Colors.fadeDuration : 1.0f;
     m_Tint = {Toward(m_Tint.r, target.r, step), Toward(m_Tint.g, target.g, step), Toward(m_Tint.b, target.b, step),
               Toward(m_Tint.a, target.a, step)};
     ApplyTint();
-    m_Press = Toward(m_Press, isPressed() ? 1.0f : 0.0f, dt / c_SquashTime);
+    m_Press = Toward(m_Press, PressedIf(interactable) ? 1.0f : 0.0f, dt / c_SquashTime);
 }

@@ -53,7 +53,10 @@ protected:
     void Update() override;
 
 private:
-    Color TargetTint() const;
+    // IsInteractable for an object known to be active (or not): the hooks below run only on active ones.
+    bool InteractableWhere(bool _Active) const;
+    bool PressedIf(bool _Interactable) const;
+    Color TargetTint(bool _Interactable) const;
     void ApplyTint() const;
 
     bool m_Interactable = true;
