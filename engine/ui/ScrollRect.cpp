@@ -61,21 +61,21 @@ void ScrollRect::SetViewport(RectTransform* _Viewport)
 void ScrollRect::UpdateBounds(Bounds2& _View, Bounds2& _Content) const
 {
     const RectTransform& view = viewport();
-    const Rect vr = view.rect();
-    _View = {{vr.xMin(), vr.yMin()}, {vr.xMax(), vr.yMax()}};
     const RectTransform* content = m_Content.get();
-    if (!content)
-    {
-        _Content = _View;
-        return;
-    }
     // Unchanged sizes and poses give the same bounds; the content's corners brought its rectangles up to
     // date when they were last read, so reading them again would change nothing either.
-    if (m_BoundsFrom == BoundsFrom{&view, content, RectTransform::sizesVersion(), view.transform().changeCount(),
-                                   content->transform().changeCount()})
+    if (content && m_BoundsFrom == BoundsFrom{&view, content, RectTransform::sizesVersion(),
+                                              view.transform().changeCount(), content->transform().changeCount()})
     {
         _View = m_LastView;
         _Content = m_LastContent;
+        return;
+    }
+    const Rect vr = view.rect();
+    _View = {{vr.xMin(), vr.yMin()}, {vr.xMax(), vr.yMax()}};
+    if (!content)
+    {
+        _Content = _View;
         return;
     }
     Vector3 corners[4];
