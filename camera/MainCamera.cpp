@@ -103,8 +103,7 @@ float MainCamera::FieldOfView() const { return m_Camera ? m_Camera->fieldOfView(
 void MainCamera::SetFieldOfView(float _Degrees)
 {
     // The rig's own camera and the ones it carries (the reward camera) see through one lens.
-    m_Lenses.clear();
-    gameObject().GetComponentsInChildren(m_Lenses, true);
+    Camera::GetCamerasBelow(transform(), m_Lenses);
     for (Camera* camera : m_Lenses)
         camera->SetFieldOfView(_Degrees);
     if (m_Camera && !m_Camera->transform().IsChildOf(transform()))

@@ -18,6 +18,13 @@ std::vector<Camera*>& Registry()
     return s_Cameras;
 }
 
+// Every camera that exists, in creation order; kept by the constructor and the destructor.
+std::vector<Camera*>& Everyone()
+{
+    static std::vector<Camera*> s_Cameras;
+    return s_Cameras;
+}
+
 bool Listed(const Camera& _Camera)
 {
     const World* active = World::Active();
@@ -28,7 +35,13 @@ bool Listed(const Camera& _Camera)
 float NonZero(float _V) { return std::fabs(_V) < 1e-7f ? (_V < 0.0f ? -1e-7f : 1e-7f) : _V; }
 } // namespace
 
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::Camera() { Everyone().push_back(this); }
+
+Camera::~Camera()
+{
+    std::erase(Registry(), this);
+    std::erase(Everyone(), this);
+}
 
 void Camera::OnEnable()
 {
@@ -67,6 +80,14 @@ int Camera::allCamerasCount()
         if (Listed(*c))
             ++count;
     return count;
+}
+
+void Camera::GetCamerasBelow(const Transform& _Root, std::vector<Camera*>& _Out)
+{
+    _Out.clear();
+    for (Camera* c : Everyone())
+        if (c->IsAlive() && c->transform().IsChildOf(_Root))
+            _Out.push_back(c);
 }
 
 Rect Camera::pixelRect() const

@@ -42,6 +42,7 @@ inline bool HasFlag(DepthTextureMode _Mode, DepthTextureMode _Flag) { return (_M
 class Camera : public Behaviour
 {
 public:
+    Camera();
     ~Camera() override;
 
     float fieldOfView() const { return m_FieldOfView; } // vertical, degrees
@@ -145,6 +146,9 @@ public:
     // Enabled cameras of active objects in the active world, by depth (ties: oldest first).
     static void GetAllCameras(std::vector<Camera*>& _Out);
     static int allCamerasCount();
+    // Every live camera on _Root or below it, enabled or not, active or not (in creation order): a short
+    // list of all cameras is walked, not the hierarchy below _Root.
+    static void GetCamerasBelow(const Transform& _Root, std::vector<Camera*>& _Out);
 
 protected:
     void OnEnable() override;

@@ -272,6 +272,29 @@ TEST_F(MainCameraTest, TheLensGoesWithThePoses)
     EXPECT_FLOAT_EQ(lens.fieldOfView(), 50.0f);
 }
 
+// The lens reaches the cameras the rig carries as they are now: one put under it in play (on a hidden
+// object too, so that it shows with the right lens), and no longer one taken off it.
+TEST_F(MainCameraTest, TheLensFollowsTheCamerasTheRigCarriesNow)
+{
+    BuildScene();
+    camera->m_ShopFieldOfView = 70.0f;
+    camera->m_InGameFieldOfView = 40.0f;
+    Camera& leaving = world().CreateGameObject("Leaving", &eye()).AddComponent<Camera>();
+    PlayToGame();
+    driver.Step();
+    EXPECT_FLOAT_EQ(leaving.fieldOfView(), 40.0f);
+
+    GameObject& holder = world().CreateGameObject("Holder", &killBlaster->transform());
+    holder.SetActive(false);
+    Camera& joining = world().CreateGameObject("Joining", &holder.transform()).AddComponent<Camera>();
+    joining.SetFieldOfView(10.0f);
+    leaving.transform().SetParent(nullptr);
+    leaving.SetFieldOfView(10.0f);
+    driver.Step();
+    EXPECT_FLOAT_EQ(joining.fieldOfView(), 40.0f) << "a camera put under the rig in play";
+    EXPECT_FLOAT_EQ(leaving.fieldOfView(), 10.0f) << "a camera taken off the rig";
+}
+
 TEST_F(MainCameraTest, InTheMatchTheCameraFollowsTheUserInTheSameFrame)
 {
     BuildScene({}, 0.25f);

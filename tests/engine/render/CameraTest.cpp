@@ -163,6 +163,46 @@ TEST_F(CameraTest, AllCamerasComeInDepthOrder)
     EXPECT_EQ(Camera::allCamerasCount(), 2);
 }
 
+// The cameras below a root are every live one on it or under it, however deep, enabled or not, on an
+// active object or not, and none elsewhere; the list follows cameras that come, go and change parents.
+TEST_F(CameraTest, CamerasBelowARootAreEveryLiveCameraInItsHierarchy)
+{
+    World& world = driver.world();
+    GameObject& rig = world.CreateGameObject("rig");
+    GameObject& arm = world.CreateGameObject("arm", &rig.transform());
+    GameObject& hand = world.CreateGameObject("hand", &arm.transform());
+    GameObject& elsewhere = world.CreateGameObject("elsewhere");
+    Camera& own = rig.AddComponent<Camera>();
+    Camera& deep = hand.AddComponent<Camera>();
+    Camera& off = world.CreateGameObject("off", &arm.transform()).AddComponent<Camera>();
+    off.SetEnabled(false);
+    GameObject& hidden = world.CreateGameObject("hidden", &rig.transform());
+    hidden.SetActive(false);
+    Camera& unseen = world.CreateGameObject("unseen", &hidden.transform()).AddComponent<Camera>();
+    Camera& outside = elsewhere.AddComponent<Camera>();
+
+    const auto below = [](const Transform& _Root)
+    {
+        std::vector<Camera*> found;
+        Camera::GetCamerasBelow(_Root, found);
+        return found;
+    };
+    EXPECT_EQ(below(rig.transform()), (std::vector<Camera*>{&own, &deep, &off, &unseen}));
+    EXPECT_EQ(below(arm.transform()), (std::vector<Camera*>{&deep, &off}));
+    EXPECT_EQ(below(elsewhere.transform()), (std::vector<Camera*>{&outside}));
+
+    hand.transform().SetParent(&elsewhere.transform());
+    EXPECT_EQ(below(rig.transform()), (std::vector<Camera*>{&own, &off, &unseen}));
+    EXPECT_EQ(below(elsewhere.transform()), (std::vector<Camera*>{&deep, &outside}));
+
+    DestroyImmediate(&off);
+    DestroyImmediate(hidden);
+    Camera& late = world.CreateGameObject("late", &arm.transform()).AddComponent<Camera>();
+    EXPECT_EQ(below(rig.transform()), (std::vector<Camera*>{&own, &late}));
+    driver.Step(); // the destroyed cameras are freed at the end of the frame
+    EXPECT_EQ(below(rig.transform()), (std::vector<Camera*>{&own, &late}));
+}
+
 TEST_F(CameraTest, DepthTexturesArePublishedAtThePixelSize)
 {
     Shader::ClearGlobals();
