@@ -60,7 +60,12 @@ void LevelFloor::Bake()
 
 void LevelFloor::LateUpdate()
 {
-    // A bool a piece: cheap enough to look at every frame, and no event tells us of a break.
+    // The pieces are looked at only when some tile has changed since the last look.
+    const uint64_t tileChanges = Tile::availabilityChanges();
+    if (m_Scanned && tileChanges == m_SeenTileChanges)
+        return;
+    m_Scanned = true;
+    m_SeenTileChanges = tileChanges;
     bool changed = false;
     for (size_t i = 0; i < m_Tiles.size(); ++i)
     {

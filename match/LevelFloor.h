@@ -45,6 +45,8 @@ private:
     void Recut(WaveCut& _Cut);
 
     bool m_Baked = false;
+    bool m_Scanned = false;         // the pieces were looked at once
+    uint64_t m_SeenTileChanges = 0; // Tile::availabilityChanges() when they were last looked at
     std::vector<uint8_t> m_Broken;            // one a piece
     std::vector<std::vector<int>> m_CutsOfTile; // the wave tiles under each piece
     std::vector<uint8_t> m_Dirty;             // one a wave tile

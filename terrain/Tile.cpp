@@ -32,6 +32,17 @@ void LocalBox(const GameObject& _Object, Vector3& _Center, Vector3& _Size)
 }
 } // namespace
 
+Tile::~Tile() { ++s_AvailabilityChanges; }
+
+// A tile that goes no longer counts as available; the destructor covers one destroyed before it woke.
+void Tile::OnDestroy() { ++s_AvailabilityChanges; }
+
+void Tile::SetAvailable(bool _Available)
+{
+    m_IsAvailable = _Available;
+    ++s_AvailabilityChanges;
+}
+
 void Tile::Awake()
 {
     m_Collider = GetComponent<Collider>();
@@ -41,7 +52,7 @@ void Tile::Awake()
     if (!m_Renderer)
         Log::Error("Tile '" + gameObject().name() + "': no MeshRenderer on the object; breaking it cannot hide it");
     m_BaseScale = transform().localScale();
-    m_IsAvailable = true;
+    SetAvailable(true);
     if (m_Collider)
     {
         const Bounds bounds = m_Collider->bounds();
@@ -66,7 +77,7 @@ void Tile::Destruct()
         onBroken.Raise(m_TopPosition);
     m_Time = Time::time();
     m_RepopDuration = Constants::c_TileRepopDuration + Random::Range(-0.15f, 0.15f);
-    m_IsAvailable = false;
+    SetAvailable(false);
     if (m_Renderer)
         m_Renderer->SetEnabled(false);
     // Without its collider the tile no longer carries anyone: they fall through.
@@ -97,7 +108,7 @@ Sequence Tile::Repop()
         transform().SetLocalScale(Vector3::Lerp(sliver, m_BaseScale, t));
         co_await NextFrame();
     }
-    m_IsAvailable = true;
+    SetAvailable(true);
     transform().SetLocalScale(m_BaseScale);
     if (m_Collider)
         m_Collider->SetEnabled(true);

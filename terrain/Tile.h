@@ -3,6 +3,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Vector.h"
 
+#include <cstdint>
+
 class Collider;
 class MeshRenderer;
 class NavMeshObstacle;
@@ -16,6 +18,12 @@ class Tile : public Behaviour
 public:
     // A tile breaks, at its top's middle (for the sound).
     static inline Event<Vector3> onBroken;
+
+    // Moves on whenever a tile anywhere becomes available or not, or goes: a reader that finds the value it
+    // saw last knows that no tile changed since, and need not look at each.
+    static uint64_t availabilityChanges() { return s_AvailabilityChanges; }
+
+    ~Tile() override;
 
     // Breaks the tile; breaking it again changes nothing more.
     void Destruct();
@@ -36,6 +44,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
     void OnDrawGizmos() override;
 
     Collider* m_Collider = nullptr;
@@ -43,6 +52,9 @@ protected:
 
 private:
     Sequence Repop();
+    void SetAvailable(bool _Available);
+
+    static inline uint64_t s_AvailabilityChanges = 0;
 
     MeshRenderer* m_Renderer = nullptr;
     Vector3 m_BaseScale = Vector3::one();

@@ -120,6 +120,15 @@ protected:
         return best;
     }
 
+    // Indices of all the wave meshes' triangles.
+    size_t WaveTriangleIndices() const
+    {
+        size_t count = 0;
+        for (const Shockwave* wave : built.waves->shockwaves())
+            count += wave->mesh()->triangles().size();
+        return count;
+    }
+
     BuiltLevel built;
 };
 
@@ -385,12 +394,7 @@ TEST_P(LevelTemplateTest, BreakingATileCarvesAHoleTheNextFrame)
 
 TEST_P(LevelTemplateTest, APieceThatComesBackBringsTheWaveMeshUnderItBack)
 {
-    const auto triangles = [&] {
-        size_t count = 0;
-        for (const Shockwave* wave : built.waves->shockwaves())
-            count += wave->mesh()->triangles().size();
-        return count;
-    };
+    const auto triangles = [&] { return WaveTriangleIndices(); };
     const size_t whole = triangles();
     Tile* tile = InlandTile(1.5f);
     ASSERT_NE(tile, nullptr);
@@ -402,6 +406,39 @@ TEST_P(LevelTemplateTest, APieceThatComesBackBringsTheWaveMeshUnderItBack)
     ASSERT_TRUE(tile->IsAvailable());
     EXPECT_EQ(triangles(), whole);
     EXPECT_EQ(built.root->GetComponent<LevelFloor>()->brokenCount(), 0);
+}
+
+// The floor hears of each change to its pieces, frames apart: a break after quiet frames, then a piece
+// destroyed outright, which counts as broken and takes its wave triangles with it.
+TEST_P(LevelTemplateTest, TheFloorCutsTheWaveMeshForEachChangeOfAPieceFramesApart)
+{
+    const auto triangles = [&] { return WaveTriangleIndices(); };
+    const LevelFloor& floor = *built.root->GetComponent<LevelFloor>();
+    Tile* first = InlandTile(3.2f);
+    ASSERT_NE(first, nullptr);
+    Tile* second = nullptr;
+    for (const Ref<Tile>& piece : floor.m_Tiles)
+        if (piece && piece.get() != first && FlatDistance(piece->GetPosition(), first->GetPosition()) > 6.0f)
+        {
+            second = piece.get();
+            break;
+        }
+    ASSERT_NE(second, nullptr);
+    const size_t whole = triangles();
+    built.driver.Step(5);
+    EXPECT_EQ(triangles(), whole) << "quiet frames change nothing";
+
+    first->Destruct();
+    built.driver.Step(1);
+    const size_t afterBreak = triangles();
+    EXPECT_LT(afterBreak, whole);
+    EXPECT_EQ(floor.brokenCount(), 1);
+
+    built.driver.Step(5);
+    DestroyImmediate(second->gameObject());
+    built.driver.Step(1);
+    EXPECT_EQ(floor.brokenCount(), 2) << "a piece that is gone counts as broken";
+    EXPECT_LT(triangles(), afterBreak) << "and its wave triangles go with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTemplateTest, ::testing::ValuesIn(c_Levels), CaseName);
