@@ -17,7 +17,13 @@ public:
     void SetTag(std::string _Tag) { m_Tag = std::move(_Tag); }
     bool CompareTag(const std::string& _Tag) const { return m_Tag == _Tag; }
     int layer() const { return m_Layer; }
-    void SetLayer(int _Layer) { m_Layer = _Layer; }
+    void SetLayer(int _Layer)
+    {
+        if (_Layer == m_Layer)
+            return;
+        m_Layer = _Layer;
+        m_Transform->TellWatchers();
+    }
     // Sets the layer of the whole hierarchy below too.
     void SetLayerRecursively(int _Layer);
 

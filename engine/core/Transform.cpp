@@ -11,8 +11,32 @@ void Transform::ChangedBelow()
     m_Unread = true;
     m_Cached = 0;
     ++m_ChangeCount;
+    TellWatchers();
     for (Transform* child : m_Children)
         child->Changed();
+}
+
+void Transform::TellWatchers() const
+{
+    for (TransformWatcher* w = m_Watchers; w; w = w->m_NextWatcher)
+        w->OnTransformChanged(*this);
+}
+
+void Transform::AddWatcher(TransformWatcher& _Watcher) const
+{
+    _Watcher.m_NextWatcher = m_Watchers;
+    m_Watchers = &_Watcher;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& _Watcher) const
+{
+    for (TransformWatcher** link = &m_Watchers; *link; link = &(*link)->m_NextWatcher)
+        if (*link == &_Watcher)
+        {
+            *link = _Watcher.m_NextWatcher;
+            _Watcher.m_NextWatcher = nullptr;
+            return;
+        }
 }
 
 // Each kept value is worked out exactly as it would be without keeping it.

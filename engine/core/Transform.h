@@ -12,6 +12,29 @@ enum class Space
     Self,
 };
 
+class Transform;
+
+// Told when a transform's world pose may have changed (its changeCount() moved on) and when its object's
+// layer changed. The count moves on at most once between two reads of the pose, and changeCount() is
+// such a read, so a watcher that reads it when told hears of every later change. The call must not
+// change any transform or watcher.
+class TransformWatcher
+{
+public:
+    virtual void OnTransformChanged(const Transform& _Transform) = 0;
+
+protected:
+    TransformWatcher() = default;
+    // A copy watches nothing: the link belongs to the watcher that was added.
+    TransformWatcher(const TransformWatcher&) {}
+    TransformWatcher& operator=(const TransformWatcher&) { return *this; }
+    ~TransformWatcher() = default;
+
+private:
+    friend class Transform;
+    TransformWatcher* m_NextWatcher = nullptr; // the next one watching the same transform
+};
+
 // Position, rotation and scale relative to a parent, and the parent-child hierarchy. The world position,
 // rotation, scale and matrix are kept once worked out, until this transform or one above it changes.
 class Transform : public Component
@@ -92,9 +115,14 @@ public:
         Observed();
         return m_ChangeCount;
     }
+    // Watching changes nothing of the transform. A watcher is added once and removed before it goes.
+    void AddWatcher(TransformWatcher& _Watcher) const;
+    void RemoveWatcher(TransformWatcher& _Watcher) const;
 
 private:
     friend class World;
+    friend class GameObject;
+    void TellWatchers() const;
     enum : uint8_t
     {
         c_CachedPosition = 1,
@@ -130,4 +158,5 @@ private:
     mutable Quaternion m_Rotation;
     mutable Vector3 m_LossyScale;
     mutable Matrix4x4 m_LocalToWorld;
+    mutable TransformWatcher* m_Watchers = nullptr;
 };

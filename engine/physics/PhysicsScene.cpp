@@ -360,7 +360,10 @@ void PhysicsScene::Clear()
     for (auto& state : m_Colliders)
     {
         if (state->object)
+        {
+            Unwatch(*state);
             m_World->removeCollisionObject(state->object.get());
+        }
         state->collider->m_State = nullptr;
         state->collider->m_Scene = nullptr;
     }
@@ -380,6 +383,7 @@ void PhysicsScene::Clear()
     // The prepared components go with the scene.
     m_PromisedColliders = m_PromisedBodies = m_PromisedJoints = 0;
     m_PendingColliders.clear();
+    m_Moved.clear();
     m_DirtyBodies.clear();
     m_WriteOrder.clear();
     m_Triggers.clear();
@@ -619,6 +623,7 @@ void PhysicsScene::BuildCollider(ColliderState& _State)
     const uint32_t group = 1u << (_State.layer & 31);
     m_World->addCollisionObject(object.get(), static_cast<int>(group), static_cast<int>(CollisionMask(_State.layer)));
     _State.object = std::move(object);
+    Watch(_State);
     if (_State.trigger)
         m_Triggers.push_back(&_State);
     if (!_State.body)
@@ -652,6 +657,7 @@ void PhysicsScene::DetachCollider(ColliderState& _State)
         const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
         m_World->removeCollisionObject(_State.object.get());
         _State.object.reset();
+        Unwatch(_State);
         if (_State.trigger)
             std::erase(m_Triggers, &_State);
         // Bodies resting on it must notice it has gone.
@@ -1023,47 +1029,45 @@ void PhysicsScene::WakeBodiesIn(const btVector3& _Min, const btVector3& _Max)
               });
 }
 
+void ColliderState::OnTransformChanged(const Transform&)
+{
+    if (moved)
+        return;
+    moved = true;
+    movedList->push_back(this);
+}
+
+void PhysicsScene::Watch(ColliderState& _State)
+{
+    _State.movedList = &m_Moved;
+    _State.transform->AddWatcher(_State);
+    // Checked at the next poll, as a collider that moved.
+    _State.OnTransformChanged(*_State.transform);
+}
+
+void PhysicsScene::Unwatch(ColliderState& _State)
+{
+    if (!_State.movedList)
+        return;
+    _State.transform->RemoveWatcher(_State);
+    if (_State.moved)
+        std::erase(m_Moved, &_State);
+    _State.moved = false;
+    _State.movedList = nullptr;
+}
+
 void PhysicsScene::PollTransforms()
 {
-    for (auto& owned : m_Colliders)
+    // Only the colliders that told of a change, in the order of m_Colliders, as a walk over all of them
+    // would meet them: boxes are then refreshed and sleepers woken in the same order.
+    std::sort(m_Moved.begin(), m_Moved.end(),
+              [](const ColliderState* _A, const ColliderState* _B) { return _A->index < _B->index; });
+    for (ColliderState* state : m_Moved)
     {
-        ColliderState& state = *owned;
-        if (state.pending || !state.object)
-            continue;
-        if (state.owner->layer() != state.layer)
-        {
-            MarkPending(state);
-            continue;
-        }
-        // Most colliders (the floor's) never move: an unchanged transform needs no pose.
-        const uint64_t changeCount = state.transform->changeCount();
-        if (changeCount == state.poseChangeCount)
-            continue;
-        const Pose pose = WorldPose(*state.transform);
-        if (!SameScale(pose.scale, state.pose.scale))
-        {
-            MarkPending(state);
-            continue;
-        }
-        state.poseChangeCount = changeCount;
-        if (SamePlace(pose, state.pose))
-            continue;
-        btCollisionObject& object = *state.object;
-        const bool isStatic = object.isStaticObject();
-        if (isStatic)
-        {
-            const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-            WakeBodiesIn(proxy->m_aabbMin, proxy->m_aabbMax);
-        }
-        object.setWorldTransform(ToBt(pose.position + pose.rotation * state.offset, pose.rotation));
-        m_World->updateSingleAabb(&object);
-        if (isStatic)
-        {
-            const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-            WakeBodiesIn(proxy->m_aabbMin, proxy->m_aabbMax);
-        }
-        state.pose = pose;
+        state->moved = false;
+        PollCollider(*state);
     }
+    m_Moved.clear();
 
     for (auto& owned : m_Bodies)
     {
@@ -1114,6 +1118,45 @@ void PhysicsScene::PollTransforms()
     }
 }
 
+void PhysicsScene::PollCollider(ColliderState& _State)
+{
+    if (_State.pending || !_State.object)
+        return;
+    if (_State.owner->layer() != _State.layer)
+    {
+        MarkPending(_State);
+        return;
+    }
+    // Reading the count here is what has the transform tell of its next change.
+    const uint64_t changeCount = _State.transform->changeCount();
+    if (changeCount == _State.poseChangeCount)
+        return;
+    const Pose pose = WorldPose(*_State.transform);
+    if (!SameScale(pose.scale, _State.pose.scale))
+    {
+        MarkPending(_State);
+        return;
+    }
+    _State.poseChangeCount = changeCount;
+    if (SamePlace(pose, _State.pose))
+        return;
+    btCollisionObject& object = *_State.object;
+    const bool isStatic = object.isStaticObject();
+    if (isStatic)
+    {
+        const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        WakeBodiesIn(proxy->m_aabbMin, proxy->m_aabbMax);
+    }
+    object.setWorldTransform(ToBt(pose.position + pose.rotation * _State.offset, pose.rotation));
+    m_World->updateSingleAabb(&object);
+    if (isStatic)
+    {
+        const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        WakeBodiesIn(proxy->m_aabbMin, proxy->m_aabbMax);
+    }
+    _State.pose = pose;
+}
+
 void PhysicsScene::Prepare(const GameObject& _Root)
 {
     m_Subtree.clear();
@@ -1142,6 +1185,7 @@ void PhysicsScene::Prepare(const GameObject& _Root)
     // The lists a flush and a step fill, for every body and collider there could be, and a few touching
     // pairs for each new collider.
     m_PendingColliders.reserve(m_Colliders.capacity());
+    m_Moved.reserve(m_Colliders.capacity());
     m_DirtyBodies.reserve(m_Bodies.capacity());
     m_WriteOrder.reserve(m_Bodies.capacity());
     m_Triggers.reserve(m_Colliders.capacity());

@@ -59,10 +59,14 @@ enum class ObjectKind : int
     Body = 1,     // a rigidbody holding its solid colliders in a compound shape
 };
 
-struct ColliderState
+// A collider with an object of its own watches its transform: a move or a new layer puts it on the list
+// the next poll checks (movedList), so colliders that stay put (the floor's) cost the poll nothing.
+struct ColliderState : TransformWatcher
 {
-    // What the per-step poll reads comes first, in one cache line: the collider's transform and object
-    // (so the poll does not go through the collider), its simulation object and the last checks.
+    void OnTransformChanged(const Transform& _Transform) override;
+
+    // What the poll of a moved collider reads comes first, in one cache line: the collider's transform and
+    // object (so the poll does not go through the collider), its simulation object and the last checks.
     const Transform* transform = nullptr;
     const GameObject* owner = nullptr;
     std::unique_ptr<btCollisionShape> shape;
@@ -82,6 +86,8 @@ struct ColliderState
     Vector3 offset; // shape centre in the transform's frame, scale applied
     Pose pose;      // transform pose when last synced
     size_t index = 0; // slot in PhysicsScene::m_Colliders
+    std::vector<ColliderState*>* movedList = nullptr; // set while it watches its transform
+    bool moved = false;                                // on that list
 };
 
 struct BodyState
@@ -237,6 +243,9 @@ private:
     };
 
     void PollTransforms();
+    void PollCollider(ColliderState& _State);
+    void Watch(ColliderState& _State);
+    void Unwatch(ColliderState& _State);
     void BuildBody(BodyState& _State);
     void RebuildCompound(BodyState& _State);
     void AddBodyToWorld(BodyState& _State);
@@ -286,6 +295,9 @@ private:
     // Spares owed to prepared components that have not joined yet: no other component takes them.
     size_t m_PromisedColliders = 0, m_PromisedBodies = 0, m_PromisedJoints = 0;
     std::vector<ColliderState*> m_PendingColliders;
+    // Colliders with objects of their own whose transform moved or whose layer changed since the last poll
+    // (and the ones just built), each once.
+    std::vector<ColliderState*> m_Moved;
     std::vector<BodyState*> m_DirtyBodies;
     std::vector<BodyState*> m_WriteOrder; // parents before children
     // The triggers in the simulation (each has an object of its own), for the queries that want them alone.

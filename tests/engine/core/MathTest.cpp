@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 TEST(Math, RoundToIntGoesHalfToEven)
@@ -189,6 +190,74 @@ TEST(Transform, KeptWorldValuesFollowChangesAbove)
         chain.middle->SetLocalPosition({1, 2, 3});
         EXPECT_EQ(chain.bottom->position(), fresh.bottom->position());
     }
+}
+
+namespace
+{
+struct CountingWatcher : TransformWatcher
+{
+    int calls = 0;
+    void OnTransformChanged(const Transform&) override { ++calls; }
+};
+} // namespace
+
+// A watcher hears of each change that moves the change count on (its own, one above it, a new parent)
+// and of a new layer: once until the pose or the count is read again, never of what leaves the
+// transform as it was, and nothing after it is removed. Several watch one transform.
+TEST(Transform, WatchersHearOfEveryChangeThatMovesTheCount)
+{
+    HeadlessDriver driver;
+    World& world = driver.world();
+    const Chain chain = MakeChain(world, {0, 0, 0}, {1, 1, 1});
+    Transform& elsewhere = world.CreateGameObject("elsewhere").transform();
+    CountingWatcher first, second;
+    chain.bottom->AddWatcher(first);
+    chain.bottom->AddWatcher(second);
+    (void)chain.bottom->changeCount();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        int calls; // each watcher's
+    };
+    const Case cases[] = {
+        {"its own move", [&] { chain.bottom->SetLocalPosition({1, 1, 1}); }, 1},
+        {"two moves unread between", [&] {
+             chain.bottom->SetLocalPosition({2, 1, 1});
+             chain.bottom->SetLocalPosition({3, 1, 1});
+         }, 1},
+        {"two moves read between", [&] {
+             chain.bottom->SetLocalPosition({4, 1, 1});
+             (void)chain.bottom->position();
+             chain.bottom->SetLocalPosition({5, 1, 1});
+         }, 2},
+        {"the top turned", [&] { chain.top->SetLocalRotation(Quaternion::Euler(0, 80, 0)); }, 1},
+        {"the middle read, then moved", [&] {
+             (void)chain.middle->position();
+             chain.middle->SetLocalPosition({0, 7, 0});
+         }, 1},
+        {"a new parent", [&] { chain.bottom->SetParent(&elsewhere); }, 1},
+        {"a new layer", [&] { chain.bottom->gameObject().SetLayer(3); }, 1},
+        {"the same layer", [&] { chain.bottom->gameObject().SetLayer(3); }, 0},
+        {"its old parent moved", [&] { chain.middle->SetLocalPosition({0, 8, 0}); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        (void)chain.bottom->changeCount(); // what a watcher does when told
+        first.calls = second.calls = 0;
+        c.change();
+        EXPECT_EQ(first.calls, c.calls);
+        EXPECT_EQ(second.calls, c.calls);
+    }
+
+    chain.bottom->RemoveWatcher(first);
+    (void)chain.bottom->changeCount();
+    first.calls = second.calls = 0;
+    chain.bottom->SetLocalPosition({0, 0, 9});
+    EXPECT_EQ(first.calls, 0) << "removed";
+    EXPECT_EQ(second.calls, 1) << "the other still watches";
+    chain.bottom->RemoveWatcher(second);
 }
 
 TEST(Random, RangeEnds)

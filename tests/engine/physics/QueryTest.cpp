@@ -237,6 +237,133 @@ TEST_F(PhysicsTest, QueriesSeeAMoveByCodeOnceTheTransformsAreTakenIn)
     }
 }
 
+// Colliders without a body are looked at only when their transform tells of a change: every way code can
+// move one (or a parent above it), step after step and with reads in between, reaches the simulation at the
+// next step, and so does a new layer alone.
+TEST_F(PhysicsTest, EveryMoveOfAColliderWithoutABodyReachesTheNextStep)
+{
+    struct Scene
+    {
+        Transform* top = nullptr;    // the grandparent, at the origin
+        Transform* middle = nullptr; // the parent, at (0, 0, 5)
+        Transform* piece = nullptr;  // the collider's own transform, 1 m above its parent
+        Transform* other = nullptr;  // elsewhere, at (20, 0, 0)
+        Collider* box = nullptr;
+        Collider* second = nullptr; // a trigger on the same transform
+    };
+    struct Case
+    {
+        const char* name;
+        // Moves the scene for step _Step (1, 2, 3) and answers where the collider's centre is now.
+        std::function<Vector3(Scene&, int _Step)> move;
+    };
+    const Case cases[] = {
+        {"its own position", [](Scene& _S, int _Step) {
+             _S.piece->SetPosition({static_cast<float>(_Step), 1.0f, 5.0f});
+             return _S.piece->position();
+         }},
+        {"its parent's position", [](Scene& _S, int _Step) {
+             _S.middle->SetPosition({0.0f, 0.0f, 5.0f + 2.0f * static_cast<float>(_Step)});
+             return _S.piece->position();
+         }},
+        {"the grandparent's turn", [](Scene& _S, int _Step) {
+             _S.top->SetRotation(Quaternion::Euler(0.0f, 40.0f * static_cast<float>(_Step), 0.0f));
+             return _S.piece->position();
+         }},
+        {"two moves with a read between", [](Scene& _S, int _Step) {
+             _S.piece->SetLocalPosition({3.0f, 0.0f, 0.0f});
+             (void)_S.piece->position();
+             (void)_S.piece->changeCount();
+             _S.piece->SetLocalPosition({0.0f, 1.0f + static_cast<float>(_Step), 0.0f});
+             return _S.piece->position();
+         }},
+        {"a parent moved then read", [](Scene& _S, int _Step) {
+             _S.middle->SetLocalPosition({-static_cast<float>(_Step), 0.0f, 5.0f});
+             (void)_S.middle->position();
+             return _S.piece->position();
+         }},
+        {"a new parent", [](Scene& _S, int _Step) {
+             _S.piece->SetParent(_Step % 2 == 1 ? _S.other : _S.middle, false);
+             return _S.piece->position();
+         }},
+        {"a scale from above", [](Scene& _S, int _Step) {
+             _S.middle->SetLocalScale(Vector3::one() * (1.0f + 2.0f * static_cast<float>(_Step)));
+             return _S.piece->position();
+         }},
+        {"switched off, moved and switched on", [](Scene& _S, int _Step) {
+             _S.box->SetEnabled(false);
+             _S.second->SetEnabled(false);
+             _S.piece->SetPosition({0.0f, 1.0f, 5.0f - static_cast<float>(_Step)});
+             _S.box->SetEnabled(true);
+             _S.second->SetEnabled(true);
+             return _S.piece->position();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        GameObject& top = Object("Top", Vector3::zero());
+        scene.top = &top.transform();
+        scene.middle = &Object("Middle", {0.0f, 0.0f, 5.0f}, 0, scene.top).transform();
+        GameObject& piece = Object("Piece", {0.0f, 1.0f, 5.0f}, 0, scene.middle);
+        scene.piece = &piece.transform();
+        scene.other = &Object("Other", {20.0f, 0.0f, 0.0f}).transform();
+        BoxCollider& box = piece.AddComponent<BoxCollider>();
+        box.SetSize(Vector3::one() * 0.5f);
+        SphereCollider& second = piece.AddComponent<SphereCollider>();
+        second.SetRadius(0.2f);
+        second.SetIsTrigger(true);
+        scene.box = &box;
+        scene.second = &second;
+        Step();
+        Vector3 was = scene.piece->position();
+        for (int step = 1; step <= 3; ++step)
+        {
+            const Vector3 now = c.move(scene, step);
+            ASSERT_GT(Vector3::Distance(now, was), 0.5f) << "the case must move the collider at step " << step;
+            Step();
+            std::vector<Collider*> found;
+            Physics::OverlapSphere(now, 0.05f, LayerMask::Everything, found);
+            EXPECT_EQ(found, (std::vector<Collider*>{&box, &second})) << "at step " << step << " at " << now;
+            EXPECT_EQ(Physics::FirstOverlap(was, 0.05f, LayerMask::Everything), nullptr) << "left behind at step " << step;
+            was = now;
+        }
+        DestroyImmediate(top);
+        DestroyImmediate(scene.other->gameObject());
+        Step();
+    }
+
+    // A new layer alone, with no move.
+    const int tile = LayerMask::NameToLayer("Tile");
+    const int character = LayerMask::NameToLayer("Character");
+    BoxCollider& still = StaticBox("Still", {0.0f, 0.0f, 30.0f}, Vector3::one(), tile);
+    Step();
+    EXPECT_EQ(Physics::FirstOverlap({0.0f, 0.0f, 30.0f}, 0.1f, 1 << tile), &still);
+    still.gameObject().SetLayer(character);
+    Step();
+    EXPECT_EQ(Physics::FirstOverlap({0.0f, 0.0f, 30.0f}, 0.1f, 1 << tile), nullptr);
+    EXPECT_EQ(Physics::FirstOverlap({0.0f, 0.0f, 30.0f}, 0.1f, 1 << character), &still);
+}
+
+// A trigger on a falling body follows it each step, though nothing but the body's own write-back moves it.
+TEST_F(PhysicsTest, ATriggerOnAFallingBodyFollowsIt)
+{
+    Rigidbody& body = Ball("Faller", {0.0f, 10.0f, 0.0f});
+    GameObject& zone = Object("Zone", {0.0f, 10.0f, 0.0f}, 0, &body.transform());
+    SphereCollider& trigger = zone.AddComponent<SphereCollider>();
+    trigger.SetRadius(0.1f);
+    trigger.SetIsTrigger(true);
+    for (int step = 0; step < 30; ++step)
+    {
+        Step();
+        std::vector<Collider*> found;
+        Physics::OverlapSphereTriggers(zone.transform().position(), 0.02f, LayerMask::Everything, found);
+        EXPECT_EQ(found, std::vector<Collider*>{&trigger}) << "step " << step << " at " << zone.transform().position();
+    }
+    EXPECT_LT(zone.transform().position().y, 9.0f);
+}
+
 TEST_F(PhysicsTest, CastsFromInsideAShapeGoOnToWhatLiesBeyond)
 {
     StaticBox("Wall", {25.0f, 0.0f, 5.0f}, {100.0f, 4.0f, 1.0f});
