@@ -79,5 +79,39 @@ struct BakedNavMesh
 // Carving obstacles the tile cache can hold at once.
 inline constexpr int c_MaxCarvingObstacles = 2048;
 
-// Bakes the input into a tiled mesh; null (with a logged error naming the stage) on failure.
+// The voxel grid of a bake: settings in cells and the tile layout over the geometry's bounds.
+struct VoxelGrid
+{
+    float cs = 0.0f;
+    float ch = 0.0f;
+    int walkableHeight = 0;
+    int walkableClimb = 0;
+    int walkableRadius = 0;
+    int border = 0;
+    int tileSize = 0;
+    float tileWorld = 0.0f;
+    float bmin[3] = {};
+    float bmax[3] = {};
+    int tilesX = 0;
+    int tilesZ = 0;
+};
+
+// The voxel work of a bake, before any Detour object: the tile grid over the floor and each tile's height
+// layers, as the bytes the tile cache takes. The same input gives the same layers, so a system that bakes
+// one floor again (a level played again) assembles the ones it kept instead.
+struct NavMeshLayers
+{
+    NavMeshBuildInput input; // what they were made from, whole
+    bool quiet = true;       // the voxel work logged nothing
+    VoxelGrid grid;
+    std::vector<std::vector<unsigned char>> layers;
+};
+
+// The layers of the input; null (with a logged error naming the stage) on failure.
+std::unique_ptr<NavMeshLayers> BuildNavMeshLayers(const NavMeshBuildInput& _Input);
+// A tiled mesh from layers; null (with a logged error) on failure.
+std::unique_ptr<BakedNavMesh> AssembleNavMesh(const NavMeshLayers& _Layers);
+// Both: bakes the input into a tiled mesh; null (with a logged error naming the stage) on failure.
 std::unique_ptr<BakedNavMesh> BakeNavMesh(const NavMeshBuildInput& _Input);
+// Whether two inputs are the same to the bit: settings, vertices and indices.
+bool SameBakeInput(const NavMeshBuildInput& _A, const NavMeshBuildInput& _B);

@@ -105,6 +105,8 @@ class BakeContext : public rcContext
 public:
     BakeContext() : rcContext(true) { enableTimer(false); }
 
+    bool complained = false; // an error or a warning went to the log
+
 protected:
     void doLog(const rcLogCategory _Category, const char* _Message, const int _Length) override
     {
@@ -113,24 +115,8 @@ protected:
             Log::Error(message);
         else if (_Category == RC_LOG_WARNING)
             Log::Warning(message);
+        complained |= _Category == RC_LOG_ERROR || _Category == RC_LOG_WARNING;
     }
-};
-
-// The voxel grid of a bake: settings in cells and the tile layout over the geometry's bounds.
-struct VoxelGrid
-{
-    float cs = 0.0f;
-    float ch = 0.0f;
-    int walkableHeight = 0;
-    int walkableClimb = 0;
-    int walkableRadius = 0;
-    int border = 0;
-    int tileSize = 0;
-    float tileWorld = 0.0f;
-    float bmin[3] = {};
-    float bmax[3] = {};
-    int tilesX = 0;
-    int tilesZ = 0;
 };
 
 // One tile layer as the tile cache stores it (owned until the cache takes it).
@@ -370,7 +356,7 @@ int TileBitsFor(int _Tiles)
 }
 } // namespace
 
-std::unique_ptr<BakedNavMesh> BakeNavMesh(const NavMeshBuildInput& _Input)
+std::unique_ptr<NavMeshLayers> BuildNavMeshLayers(const NavMeshBuildInput& _Input)
 {
     DetourMemory::Install();
     const NavMeshBuildSettings& settings = _Input.settings;
@@ -403,6 +389,43 @@ std::unique_ptr<BakedNavMesh> BakeNavMesh(const NavMeshBuildInput& _Input)
         return nullptr;
     }
 
+    auto out = std::make_unique<NavMeshLayers>();
+    out->input = _Input;
+    out->grid = grid;
+
+    const TriangleBins bins = BinTriangles(grid, verts, tris, triCount);
+    PlainLayerCompressor compressor;
+    std::vector<LayerBlob> layers;
+    TileScratch scratch;
+    for (int z = 0; z < grid.tilesZ; ++z)
+        for (int x = 0; x < grid.tilesX; ++x)
+            if (!BuildTileLayers(ctx, grid, x, z, _Input, areas, bins, compressor, scratch, layers))
+                return nullptr;
+    if (layers.empty())
+    {
+        Fail("no walkable floor is left after keeping the agent radius of " + Num(settings.agentRadius) +
+             " from its edges");
+        return nullptr;
+    }
+    out->layers.reserve(layers.size());
+    for (const LayerBlob& layer : layers)
+        out->layers.emplace_back(layer.data.get(), layer.data.get() + layer.size);
+    out->quiet = !ctx.complained;
+    return out;
+}
+
+std::unique_ptr<BakedNavMesh> AssembleNavMesh(const NavMeshLayers& _Layers)
+{
+    DetourMemory::Install();
+    const NavMeshBuildSettings& settings = _Layers.input.settings;
+    const int tileBits = TileBitsFor(static_cast<int>(_Layers.layers.size()));
+    if (tileBits > c_MaxTileBits)
+    {
+        Fail(std::to_string(_Layers.layers.size()) + " tile layers are more than a mesh can index");
+        return nullptr;
+    }
+
+    const VoxelGrid& grid = _Layers.grid;
     auto mesh = std::make_unique<BakedNavMesh>();
     mesh->settings = settings;
     mesh->tilesX = grid.tilesX;
@@ -413,27 +436,6 @@ std::unique_ptr<BakedNavMesh> BakeNavMesh(const NavMeshBuildInput& _Input)
     mesh->boundsMax[0] = grid.bmin[0] + static_cast<float>(grid.tilesX) * grid.tileWorld;
     mesh->boundsMax[1] = grid.bmax[1] + 1.0f;
     mesh->boundsMax[2] = grid.bmin[2] + static_cast<float>(grid.tilesZ) * grid.tileWorld;
-
-    const TriangleBins bins = BinTriangles(grid, verts, tris, triCount);
-    std::vector<LayerBlob> layers;
-    TileScratch scratch;
-    for (int z = 0; z < grid.tilesZ; ++z)
-        for (int x = 0; x < grid.tilesX; ++x)
-            if (!BuildTileLayers(ctx, grid, x, z, _Input, areas, bins, mesh->compressor, scratch, layers))
-                return nullptr;
-    if (layers.empty())
-    {
-        Fail("no walkable floor is left after keeping the agent radius of " + Num(settings.agentRadius) +
-             " from its edges");
-        return nullptr;
-    }
-
-    const int tileBits = TileBitsFor(static_cast<int>(layers.size()));
-    if (tileBits > c_MaxTileBits)
-    {
-        Fail(std::to_string(layers.size()) + " tile layers are more than a mesh can index");
-        return nullptr;
-    }
 
     dtTileCacheParams cacheParams{};
     dtVcopy(cacheParams.orig, grid.bmin);
@@ -469,16 +471,24 @@ std::unique_ptr<BakedNavMesh> BakeNavMesh(const NavMeshBuildInput& _Input)
         return nullptr;
     }
 
-    for (LayerBlob& layer : layers)
+    for (const std::vector<unsigned char>& layer : _Layers.layers)
     {
-        const dtStatus status =
-            mesh->tileCache->addTile(layer.data.get(), layer.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr);
-        if (dtStatusFailed(status))
+        // The cache frees what it is given.
+        const int size = static_cast<int>(layer.size());
+        std::unique_ptr<unsigned char, RecastDeleter> data(
+            static_cast<unsigned char*>(dtAlloc(layer.size(), DT_ALLOC_PERM)));
+        if (!data)
+        {
+            Fail("could not copy a tile layer");
+            return nullptr;
+        }
+        std::memcpy(data.get(), layer.data(), layer.size());
+        if (dtStatusFailed(mesh->tileCache->addTile(data.get(), size, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
         {
             Fail("could not store a tile layer in the tile cache");
             return nullptr;
         }
-        layer.data.release(); // the cache frees it now
+        data.release();
     }
     for (int z = 0; z < grid.tilesZ; ++z)
         for (int x = 0; x < grid.tilesX; ++x)
@@ -488,4 +498,32 @@ std::unique_ptr<BakedNavMesh> BakeNavMesh(const NavMeshBuildInput& _Input)
                 return nullptr;
             }
     return mesh;
+}
+
+std::unique_ptr<BakedNavMesh> BakeNavMesh(const NavMeshBuildInput& _Input)
+{
+    const std::unique_ptr<NavMeshLayers> layers = BuildNavMeshLayers(_Input);
+    return layers ? AssembleNavMesh(*layers) : nullptr;
+}
+
+namespace
+{
+template <class T>
+bool SameBits(const std::vector<T>& _A, const std::vector<T>& _B)
+{
+    return _A.size() == _B.size() && (_A.empty() || std::memcmp(_A.data(), _B.data(), _A.size() * sizeof(T)) == 0);
+}
+
+bool SameBits(float _A, float _B) { return std::memcmp(&_A, &_B, sizeof(float)) == 0; }
+} // namespace
+
+bool SameBakeInput(const NavMeshBuildInput& _A, const NavMeshBuildInput& _B)
+{
+    static_assert(sizeof(NavMeshBuildSettings) == 7 * 4, "a new bake setting must be compared here too");
+    const NavMeshBuildSettings& a = _A.settings;
+    const NavMeshBuildSettings& b = _B.settings;
+    return SameBits(a.agentRadius, b.agentRadius) && SameBits(a.agentHeight, b.agentHeight) &&
+           SameBits(a.agentClimb, b.agentClimb) && SameBits(a.agentSlope, b.agentSlope) &&
+           SameBits(a.cellSize, b.cellSize) && SameBits(a.cellHeight, b.cellHeight) && a.tileSize == b.tileSize &&
+           SameBits(_A.vertexData(), _B.vertexData()) && SameBits(_A.indexData(), _B.indexData());
 }

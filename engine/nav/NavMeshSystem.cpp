@@ -150,6 +150,9 @@ struct NavMeshSystem::Impl
 
     NavMeshBuildSettings defaults;
     std::unique_ptr<BakedNavMesh> mesh;
+    // The layers of the last bake that logged nothing, kept across scene loads: the same floor baked
+    // again (its whole input the same to the bit) is assembled from them.
+    std::unique_ptr<NavMeshLayers> lastLayers;
     std::unique_ptr<dtNavMeshQuery, DetourDeleter> query{dtAllocNavMeshQuery()};
     dtQueryFilter filter;
     dtPolyRef polys[c_MaxPathPolys] = {};
@@ -418,7 +421,16 @@ NavMeshSystem::~NavMeshSystem() = default;
 
 bool NavMeshSystem::Bake(const NavMeshBuildInput& _Input)
 {
-    std::unique_ptr<BakedNavMesh> mesh = BakeNavMesh(_Input);
+    std::unique_ptr<NavMeshLayers> fresh;
+    const NavMeshLayers* layers = m_Impl->lastLayers.get();
+    if (!layers || !SameBakeInput(layers->input, _Input))
+    {
+        fresh = BuildNavMeshLayers(_Input);
+        layers = fresh.get();
+    }
+    std::unique_ptr<BakedNavMesh> mesh = layers ? AssembleNavMesh(*layers) : nullptr;
+    if (mesh && fresh && fresh->quiet)
+        m_Impl->lastLayers = std::move(fresh);
     if (mesh && dtStatusFailed(m_Impl->query->init(mesh->navMesh.get(), c_MaxSearchNodes)))
     {
         Log::Error("Navigation bake failed: could not set up the query over the new mesh");

@@ -209,3 +209,111 @@ TEST_F(NavBakeTest, LargeArenaPathsCrossManyTiles)
     // The 64-gon's edge lies a little inside the circle: cos(180/64) of the radius, less the agent.
     EXPECT_NEAR(hit.distance, 40.0f * std::cos(Mathf::PI / 64.0f) - 0.5f - 30.0f, 0.3f);
 }
+
+namespace
+{
+// A floor of a few tiles: a disc, a box standing on it, a low roof over part of it and a ramp of 50
+// degrees, under the given settings.
+struct BakeFloor
+{
+    Vector3 center;
+    float radius = 12.0f;
+    int segments = 24;
+    NavMeshBuildSettings settings;
+
+    NavMeshBuildInput Input() const
+    {
+        NavMeshBuildInput input;
+        input.settings = settings;
+        AddDiscFloor(input, center, radius, segments);
+        input.AddBox(center + Vector3{3.0f, 0.3f, 0.0f}, {2.0f, 0.6f, 2.0f});
+        input.AddBox(center + Vector3{-4.0f, 1.3f, 4.0f}, {3.0f, 0.2f, 3.0f});
+        const std::vector<Vector3> ramp = {center + Vector3{6.0f, 0.0f, -8.0f}, center + Vector3{6.0f, 0.0f, -5.0f},
+                                           center + Vector3{8.0f, 2.4f, -5.0f}, center + Vector3{8.0f, 2.4f, -8.0f}};
+        input.AddTriangles(ramp, std::vector<int>{0, 1, 2, 0, 2, 3});
+        return input;
+    }
+};
+
+std::vector<Vector3> Surface(const NavMeshSystem& _Nav)
+{
+    std::vector<Vector3> triangles;
+    _Nav.GetDebugTriangles(triangles);
+    return triangles;
+}
+
+// The surface a system that never baked anything gives the input.
+std::vector<Vector3> FreshSurface(const NavMeshBuildInput& _Input)
+{
+    HeadlessDriver driver;
+    NavMeshSystem& nav = driver.world().AddSystem<NavMeshSystem>();
+    EXPECT_TRUE(nav.Bake(_Input));
+    return Surface(nav);
+}
+} // namespace
+
+// A system bakes every input as a fresh one would, whatever it baked before: the same input again (from
+// the layers it kept), and an input that differs from the last in any one thing (a vertex, the triangles,
+// any setting), and the first one again after that.
+TEST_F(NavBakeTest, EachBakeGivesTheMeshOfItsOwnInputWhateverCameBefore)
+{
+    const BakeFloor base;
+    const std::vector<Vector3> baseSurface = FreshSurface(base.Input());
+    ASSERT_FALSE(baseSurface.empty());
+    struct Case
+    {
+        const char* name;
+        std::function<void(BakeFloor&)> change;
+    };
+    const Case cases[] = {
+        {"the same input", [](BakeFloor&) {}}, // first: the only one that leaves the mesh as it was
+        {"moved a little", [](BakeFloor& _F) { _F.center.x += 0.3f; }},
+        {"a larger disc", [](BakeFloor& _F) { _F.radius += 0.5f; }},
+        {"other triangles", [](BakeFloor& _F) { _F.segments = 25; }},
+        {"agentRadius", [](BakeFloor& _F) { _F.settings.agentRadius = 0.75f; }},
+        {"agentHeight", [](BakeFloor& _F) { _F.settings.agentHeight = 1.0f; }},
+        {"agentClimb", [](BakeFloor& _F) { _F.settings.agentClimb = 0.7f; }},
+        {"agentSlope", [](BakeFloor& _F) { _F.settings.agentSlope = 60.0f; }},
+        {"cellSize", [](BakeFloor& _F) { _F.settings.cellSize = 0.2f; }},
+        {"cellHeight", [](BakeFloor& _F) { _F.settings.cellHeight = 0.2f; }},
+        {"tileSize", [](BakeFloor& _F) { _F.settings.tileSize = 16; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BakeFloor changed = base;
+        c.change(changed);
+        const std::vector<Vector3> changedSurface = FreshSurface(changed.Input());
+        if (&c != &cases[0])
+        {
+            ASSERT_NE(changedSurface, baseSurface) << "the change must show in the mesh";
+        }
+
+        ASSERT_TRUE(nav.Bake(base.Input()));
+        EXPECT_EQ(Surface(nav), baseSurface);
+        ASSERT_TRUE(nav.Bake(changed.Input()));
+        EXPECT_EQ(Surface(nav), changedSurface);
+        ASSERT_TRUE(nav.Bake(base.Input()));
+        EXPECT_EQ(Surface(nav), baseSurface);
+    }
+}
+
+// An obstacle carves a mesh made from kept layers as it carves a fresh one.
+TEST_F(NavBakeTest, ObstaclesCarveAMeshBakedAgainFromTheSameInput)
+{
+    const NavMeshBuildInput input = BakeFloor{}.Input();
+    ASSERT_TRUE(nav.Bake(input));
+    GameObject& go = driver.world().CreateGameObject("obstacle");
+    go.transform().SetPosition({-4.0f, 0.0f, 0.0f});
+    NavMeshObstacle& obstacle = go.AddComponent<NavMeshObstacle>();
+    obstacle.SetSize({2.0f, 2.0f, 2.0f});
+    obstacle.SetCarving(true);
+    nav.UpdateObstacles();
+    const std::vector<Vector3> carved = Surface(nav);
+    NavMeshHit hit;
+    ASSERT_FALSE(nav.SamplePosition({-4.0f, 0.0f, 0.0f}, hit, 0.05f));
+
+    ASSERT_TRUE(nav.Bake(input));
+    EXPECT_FALSE(nav.SamplePosition({-4.0f, 0.0f, 0.0f}, hit, 0.05f)) << "carved at once";
+    EXPECT_EQ(Surface(nav), carved);
+}
