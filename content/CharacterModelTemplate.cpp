@@ -788,6 +788,8 @@ GameObject& BuildModel(World& _World, const ModelParts& _Parts)
     GameObject& hat = Piece(_World, "HatContainer", alive.head->transform(), {0.0f, HeadCentreY(t) * 2.0f, 0.0f});
     Animator& animator = body.AddComponent<Animator>();
     animator.SetController(_Parts.controller);
+    // Only the picture reads the body's bones (the ragdoll is a twin posed at rest).
+    animator.SetPosedOnlyWhenDrawn(true);
     BlobShadow& shadow = body.AddComponent<BlobShadow>();
     shadow.SetRadius(0.6f);
     shadow.SetFadeHeight(6.0f);

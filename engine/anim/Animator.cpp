@@ -26,6 +26,37 @@ void Animator::Awake()
 {
     m_Awake = true;
     Bind();
+    if (m_OnlyWhenDrawn)
+        WatchDrawnMeshes();
+}
+
+void Animator::SetPosedOnlyWhenDrawn(bool _OnlyWhenDrawn)
+{
+    m_OnlyWhenDrawn = _OnlyWhenDrawn;
+    if (m_Awake && _OnlyWhenDrawn)
+        WatchDrawnMeshes();
+    if (!_OnlyWhenDrawn)
+        RefreshForDrawing();
+}
+
+void Animator::WatchDrawnMeshes()
+{
+    std::vector<MeshFilter*> filters;
+    gameObject().GetComponentsInChildren(filters, true);
+    for (MeshFilter* filter : filters)
+        if (!filter->hasRefresher())
+            filter->SetRefresher(this);
+}
+
+bool Animator::RefreshForDrawing()
+{
+    if (m_Unposed)
+    {
+        m_Unposed = false;
+        SamplePose();
+        Apply();
+    }
+    return true;
 }
 
 void Animator::SetController(AnimatorControllerPtr _Controller)
@@ -137,6 +168,17 @@ void Animator::Evaluate(float _DeltaTime)
     if (!m_Controller || m_State < 0)
         return;
     const float step = std::max(_DeltaTime, 0.0f) * m_Speed;
+    if (m_Unposed)
+    {
+        // A change of state below fades from the pose the last evaluation would have shown.
+        const AnimatorState& current = m_Controller->state(m_State);
+        const bool ends = !current.clip.loop && m_Time + step >= current.clip.duration && current.exitState >= 0;
+        if (ends || m_PendingTrigger >= 0)
+        {
+            m_Unposed = false;
+            SamplePose();
+        }
+    }
     m_Time += step;
     if (m_Fading)
     {
@@ -156,6 +198,18 @@ void Animator::Evaluate(float _DeltaTime)
             Enter(target);
     }
 
+    m_Posed = true;
+    if (m_OnlyWhenDrawn)
+    {
+        m_Unposed = true;
+        return;
+    }
+    SamplePose();
+    Apply();
+}
+
+void Animator::SamplePose()
+{
     const AnimationClip& clip = m_Controller->state(m_State).clip;
     m_Sample.Reset();
     if (clip.sample)
@@ -164,8 +218,6 @@ void Animator::Evaluate(float _DeltaTime)
         m_Pose.Blend(m_From, m_Sample, Mathf::SmoothStep(0.0f, 1.0f, m_FadeTime / m_Controller->crossFade()));
     else
         m_Pose.CopyFrom(m_Sample);
-    m_Posed = true;
-    Apply();
 }
 
 void Animator::Apply()

@@ -2,6 +2,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Renderer.h"
 
 #include <string>
 #include <string_view>
@@ -15,9 +16,21 @@ class Transform;
 // of the looping state already playing changes nothing; firing that of a one-shot state restarts it.
 // A change of state blends from the pose on screen into the new clip over the controller's cross-fade.
 // Evaluating allocates nothing.
-class Animator : public Behaviour
+//
+// A body whose bones carry nothing but the picture (no collider, nothing that reads a bone's place) can
+// have its pose worked out only when one of the meshes below it is drawn: the states and their times
+// still advance every frame, and a drawn frame shows the pose the frame would have set, but a frame that
+// is not drawn (headless) poses nothing.
+class Animator : public Behaviour, public MeshRefresher
 {
 public:
+    // The animator becomes the refresher of each mesh filter below it that has none (those there when it
+    // wakes or when this is set). Switched off, the bones take the pose at once.
+    void SetPosedOnlyWhenDrawn(bool _OnlyWhenDrawn);
+    bool posedOnlyWhenDrawn() const { return m_OnlyWhenDrawn; }
+    // Poses the bones now if the last evaluation left them unposed.
+    bool RefreshForDrawing() override;
+
     // Binds the bones at once when the animator is already awake.
     void SetController(AnimatorControllerPtr _Controller);
     const AnimatorControllerPtr& controller() const { return m_Controller; }
@@ -40,7 +53,8 @@ public:
     float speed() const { return m_Speed; }
     void SetSpeed(float _Speed) { m_Speed = _Speed > 0.0f ? _Speed : 0.0f; }
 
-    // Advances _DeltaTime seconds and poses the bones; LateUpdate calls it with the frame's duration.
+    // Advances _DeltaTime seconds and poses the bones (or leaves them for the drawing, see above);
+    // LateUpdate calls it with the frame's duration.
     void Evaluate(float _DeltaTime);
     // The transform bound to a bone of the controller (null when the hierarchy has none of that name).
     Transform* bone(int _Bone) const;
@@ -51,7 +65,10 @@ protected:
 
 private:
     void Bind();
+    void WatchDrawnMeshes();
     void Enter(int _State);
+    // m_Pose from the state and times as they stand.
+    void SamplePose();
     void Apply();
     void WarnOnce(std::string_view _Trigger);
 
@@ -69,5 +86,7 @@ private:
     bool m_Fading = false;
     bool m_Posed = false; // m_Pose holds a real pose to fade from
     float m_Speed = 1.0f;
+    bool m_OnlyWhenDrawn = false;
+    bool m_Unposed = false; // evaluated since m_Pose was last worked out (only when posed for drawing)
     std::vector<std::string> m_Warned;
 };

@@ -31,6 +31,7 @@ public:
     const Mesh* visibleMeshForDrawing() const;
     // Asked before each read for drawing; null for none. Forgotten when the refresher goes.
     void SetRefresher(MeshRefresher* _Refresher) { m_Refresher = _Refresher; }
+    bool hasRefresher() const { return static_cast<bool>(m_Refresher); }
     void SetSharedMesh(MeshPtr _Mesh);
     // This filter's own copy of its mesh, made on first access, so that editing it changes no other
     // object (null when there is no mesh).

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "engine/render/Renderer.h"
 #include "tests/support/HeapCounter.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,76 @@ TEST_F(AnimatorTest, AMissingBoneIsLoggedAndTheOthersStillMove)
     partial.SetTrigger("Pop");
     driver.Step(10);
     EXPECT_GT(onlyA.transform().localPosition().y, 0.1f);
+}
+
+// A rig posed only when drawn shows, whenever a mesh below it is drawn, exactly what the same rig posed
+// every frame shows: through loops, one-shots ending in their exit, changes in the middle of a fade and
+// stretches of frames nobody draws. Undrawn, its bones stay as they were.
+TEST_F(AnimatorTest, ARigPosedOnlyWhenDrawnShowsWhatARigPosedEveryFrameShows)
+{
+    // A twin of the fixture's rig, with meshes on bone A and on a tip below bone B.
+    GameObject& lazyRig = driver.world().CreateGameObject("LazyRig");
+    GameObject& lazyA = driver.world().CreateGameObject("A", &lazyRig.transform());
+    GameObject& lazyB = driver.world().CreateGameObject("B", &lazyA.transform());
+    lazyB.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+    GameObject& tip = driver.world().CreateGameObject("Tip", &lazyB.transform());
+    tip.transform().SetLocalPosition({0.5f, 0.0f, 0.0f});
+    lazyA.AddComponent<MeshFilter>();
+    lazyA.AddComponent<MeshRenderer>();
+    tip.AddComponent<MeshFilter>();
+    MeshRenderer& tipRenderer = tip.AddComponent<MeshRenderer>();
+    Animator& lazy = lazyRig.AddComponent<Animator>();
+    lazy.SetPosedOnlyWhenDrawn(true);
+    lazy.SetController(MakeController());
+    GameObject& eagerTip = driver.world().CreateGameObject("Tip", &b.transform());
+    eagerTip.transform().SetLocalPosition({0.5f, 0.0f, 0.0f});
+
+    struct Moment
+    {
+        int frame;
+        const char* trigger; // null: none
+    };
+    // Pop ends into Still at frame 30; Turn comes in the middle of the fade from Still, and so on.
+    const Moment moments[] = {{2, "Turn"}, {6, "Pop"}, {40, "Turn"}, {44, "Hold"}, {47, "Still"}, {70, "Pop"},
+                              {75, "Pop"}, {90, "Turn"}};
+    const auto drawn = [](int _Frame) { return _Frame % 3 == 0 || (_Frame > 60 && _Frame < 64); };
+    size_t next = 0;
+    for (int frame = 1; frame <= 110; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        if (next < std::size(moments) && moments[next].frame == frame)
+        {
+            animator->SetTrigger(moments[next].trigger);
+            lazy.SetTrigger(moments[next].trigger);
+            ++next;
+        }
+        const Vector3 before = lazyA.transform().localPosition();
+        const Quaternion turnedBefore = lazyA.transform().localRotation();
+        driver.Step();
+        EXPECT_EQ(lazy.currentStateName(), animator->currentStateName());
+        if (!drawn(frame))
+        {
+            EXPECT_EQ(lazyA.transform().localPosition(), before) << "not drawn, not posed";
+            EXPECT_EQ(lazyA.transform().localRotation(), turnedBefore);
+            continue;
+        }
+        tipRenderer.renderMesh();
+        const Vector3 lazyTip = tip.transform().position() - lazyRig.transform().position();
+        const Vector3 eagerTipAt = eagerTip.transform().position() - rig.transform().position();
+        EXPECT_FLOAT_EQ(lazyTip.x, eagerTipAt.x);
+        EXPECT_FLOAT_EQ(lazyTip.y, eagerTipAt.y);
+        EXPECT_FLOAT_EQ(lazyTip.z, eagerTipAt.z);
+        for (const auto& [lazyBone, eagerBone] : {std::pair{&lazyA, &a}, std::pair{&lazyB, &b}})
+        {
+            const Quaternion l = lazyBone->transform().localRotation(), e = eagerBone->transform().localRotation();
+            EXPECT_FLOAT_EQ(l.x, e.x);
+            EXPECT_FLOAT_EQ(l.y, e.y);
+            EXPECT_FLOAT_EQ(l.z, e.z);
+            EXPECT_FLOAT_EQ(l.w, e.w);
+            EXPECT_EQ(lazyBone->transform().localPosition(), eagerBone->transform().localPosition());
+        }
+    }
+    EXPECT_EQ(next, std::size(moments));
 }
 
 TEST(AnimatorControllerTest, RefusesNamesItCannotResolve)

@@ -220,9 +220,14 @@ TEST_F(ModelTest, RunningSwingsTheLimbs)
     float widestArm = 0.0f;
     float lowest = 10.0f;
     float highest = -10.0f;
+    std::vector<MeshRenderer*> parts;
+    model.m_Model->GetComponentsInChildren(parts);
     for (int i = 0; i < 60; ++i)
     {
         driver.Step();
+        // What a drawn frame shows: the body is posed when its meshes are drawn.
+        for (MeshRenderer* part : parts)
+            part->renderMesh();
         widestLeg = std::max(widestLeg, Quaternion::Angle(Quaternion::identity(), legL.localRotation()));
         widestArm = std::max(widestArm, Quaternion::Angle(Quaternion::identity(), armR.localRotation()));
         lowest = std::min(lowest, hips.localPosition().y);
