@@ -1020,13 +1020,18 @@ void PhysicsScene::TryBuildJoint(JointState& _State)
 
 void PhysicsScene::WakeBodiesIn(const btVector3& _Min, const btVector3& _Max)
 {
-    VisitAabb(*m_Broadphase, m_QueryStack, _Min, _Max,
-              [](btCollisionObject* _Object)
-              {
-                  if (btRigidBody* body = btRigidBody::upcast(_Object))
-                      if (!body->isStaticOrKinematicObject())
-                          body->activate(true);
-              });
+    // The bodies whose broadphase boxes overlap the box, as a walk of the broadphase would find them,
+    // without visiting the floor's many static leaves (a titan's arm moves over hundreds every step).
+    const btDbvtVolume box = btDbvtVolume::FromMM(_Min, _Max);
+    for (const auto& state : m_Bodies)
+    {
+        if (!state->inWorld)
+            continue;
+        btRigidBody& body = *state->body;
+        const auto* proxy = static_cast<const btDbvtProxy*>(body.getBroadphaseHandle());
+        if (!body.isStaticOrKinematicObject() && proxy && proxy->leaf && Intersect(proxy->leaf->volume, box))
+            body.activate(true);
+    }
 }
 
 void ColliderState::OnTransformChanged(const Transform&)

@@ -101,6 +101,32 @@ TEST_F(PhysicsTest, SupportThatComesBackCatchesTheBodyAgain)
     EXPECT_NEAR(ball.position().y, fallen, 0.1f);
 }
 
+// A collider without a body that code moves wakes the sleeping bodies near where it was and near where
+// it went, and no others.
+TEST_F(PhysicsTest, AMovedColliderWakesTheSleepersAtBothEndsOfItsMoveAndNoOthers)
+{
+    const auto sleeper = [&](const char* _Name, Vector3 _At) -> Rigidbody& {
+        StaticBox(std::string(_Name) + "Floor", _At + Vector3{0.0f, -0.5f, 0.0f}, {2.0f, 1.0f, 2.0f});
+        return Ball(_Name, _At + Vector3{0.0f, 0.5f, 0.0f});
+    };
+    Rigidbody& left = sleeper("Left", {-20.0f, 0.0f, 0.0f});
+    Rigidbody& right = sleeper("Right", {20.0f, 0.0f, 0.0f});
+    Rigidbody& far = sleeper("Far", {0.0f, 0.0f, 40.0f});
+    // A small box in a corner of the left ball's box, clear of the ball itself.
+    const Vector3 corner{0.44f, 0.96f, 0.44f};
+    BoxCollider& mover = StaticBox("Mover", Vector3{-20.0f, 0.0f, 0.0f} + corner, Vector3::one() * 0.08f);
+    Step(200);
+    ASSERT_TRUE(left.IsSleeping());
+    ASSERT_TRUE(right.IsSleeping());
+    ASSERT_TRUE(far.IsSleeping());
+
+    mover.transform().SetPosition(Vector3{20.0f, 0.0f, 0.0f} + corner);
+    Step();
+    EXPECT_FALSE(left.IsSleeping()) << "near where it was";
+    EXPECT_FALSE(right.IsSleeping()) << "near where it went";
+    EXPECT_TRUE(far.IsSleeping()) << "far from both";
+}
+
 struct ForceCase
 {
     const char* name;
