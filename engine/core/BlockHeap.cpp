@@ -63,8 +63,9 @@ void* Refill(size_t _Index)
     }
     return first;
 }
+} // namespace
 
-void* TryAllocate(size_t _Size, size_t _Alignment)
+void* BlockHeap::TryAllocate(size_t _Size, size_t _Alignment)
 {
     const size_t alignment = _Alignment > c_Step ? _Alignment : c_Step;
     const size_t index = _Size == 0 ? 1 : (_Size + c_Step - 1) / c_Step;
@@ -90,7 +91,6 @@ void* TryAllocate(size_t _Size, size_t _Alignment)
     header->size = static_cast<uint32_t>(c_Classes);
     return reinterpret_cast<void*>(payload);
 }
-} // namespace
 
 void* BlockHeap::Allocate(size_t _Size, size_t _Alignment)
 {

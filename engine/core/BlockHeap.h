@@ -9,6 +9,8 @@ namespace BlockHeap
 {
 // At least 16-byte aligned; throws std::bad_alloc when the system has no memory left.
 void* Allocate(size_t _Size, size_t _Alignment = 16);
+// The same, answering null instead: for libraries that answer a failed allocation themselves.
+void* TryAllocate(size_t _Size, size_t _Alignment = 16);
 void Free(void* _Block);
 // Calls to the system heap so far (slabs and large blocks).
 long SystemAllocations();

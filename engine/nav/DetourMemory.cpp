@@ -4,22 +4,10 @@
 
 #include <DetourAlloc.h>
 
-#include <new>
-
 namespace
 {
-// Detour answers a failed allocation itself; the block heap throws.
-void* Allocate(size_t _Size, dtAllocHint /*_Hint*/)
-{
-    try
-    {
-        return BlockHeap::Allocate(_Size);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
+// Detour answers a failed allocation itself.
+void* Allocate(size_t _Size, dtAllocHint /*_Hint*/) { return BlockHeap::TryAllocate(_Size); }
 } // namespace
 
 void DetourMemory::Install()

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace
 {
@@ -20,16 +19,12 @@ void* Allocate(int _Size)
 {
     if (_Size <= 0)
         return nullptr;
-    try
-    {
-        auto* start = static_cast<unsigned char*>(BlockHeap::Allocate(static_cast<size_t>(_Size) + c_Header));
-        *reinterpret_cast<size_t*>(start) = static_cast<size_t>(_Size);
-        return start + c_Header;
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr; // SQLite answers SQLITE_NOMEM itself
-    }
+    // Null when out of memory: SQLite answers SQLITE_NOMEM itself.
+    auto* start = static_cast<unsigned char*>(BlockHeap::TryAllocate(static_cast<size_t>(_Size) + c_Header));
+    if (!start)
+        return nullptr;
+    *reinterpret_cast<size_t*>(start) = static_cast<size_t>(_Size);
+    return start + c_Header;
 }
 
 void Free(void* _Block)
