@@ -28,11 +28,13 @@ GameObject* TemplatePool::TakeCopy(World& _World, const Template& _Template, Tra
                          : _World.Instantiate(_Template, _Parent);
     const size_t shelfIndex = static_cast<size_t>(&ShelfOf(_Template) - m_Shelves.data());
     GameObject* copy = TakeWaiting(m_Shelves[shelfIndex], _Parent);
-    if (!copy && !m_Shelves[shelfIndex].dormant)
-        return Build(_World, _Template, _Parent, static_cast<int>(shelfIndex), _Position, _Rotation);
-    // A dormant copy is built switched off and then woken where it is taken, like a waiting one.
-    if (!copy && !(copy = Build(_World, _Template, _Parent, static_cast<int>(shelfIndex), _Position, _Rotation)))
-        return nullptr;
+    if (!copy)
+    {
+        copy = Build(_World, _Template, _Parent, static_cast<int>(shelfIndex), _Position, _Rotation);
+        // A dormant copy is built switched off, and then woken where it is taken, like a waiting one.
+        if (!copy || !m_Shelves[shelfIndex].dormant)
+            return copy;
+    }
     // By index: a build may have added shelves (a copy that prepares copies of its own).
     const Shelf& shelf = m_Shelves[shelfIndex];
     Reuse(_World, shelf, *copy, _Parent);
@@ -92,7 +94,7 @@ int TemplatePool::Count(const Template& _Template, Copies _Which) const
     int count = 0;
     for (const Ref<GameObject>& copy : shelf->made)
         if (copy)
-            count += _Which == Copies::All || (_Which == Copies::Waiting) == copy->m_PoolWaiting ? 1 : 0;
+            count += (_Which == Copies::Waiting) == copy->m_PoolWaiting ? 1 : 0;
     return count;
 }
 

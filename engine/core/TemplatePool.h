@@ -66,7 +66,6 @@ private:
     {
         Waiting,
         InPlay,
-        All,
     };
     // The live copies of _Template of that kind.
     int Count(const Template& _Template, Copies _Which) const;

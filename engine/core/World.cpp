@@ -169,19 +169,14 @@ void World::Reparent(Transform& _Child, Transform* _Parent)
 
 void World::OnDormantCopyBuilt(GameObject& _Copy)
 {
-    PrepareDormantComponents(_Copy);
+    ForEachComponentBelow(_Copy, [](Component& _Component) {
+        if (_Component.IsAlive())
+            _Component.PrepareDormant();
+    });
     for (size_t i = 0; i < m_Systems.size(); ++i) // by index: a hook may add a system
         m_Systems[i].system->OnDormantCopyBuilt(_Copy);
 }
 
-void World::PrepareDormantComponents(GameObject& _Object)
-{
-    for (const std::unique_ptr<Component>& c : _Object.m_Components)
-        if (c->IsAlive())
-            c->PrepareDormant();
-    for (Transform* child : _Object.transform().children())
-        PrepareDormantComponents(child->gameObject());
-}
 
 void World::BeginBuild() { ++m_BuildDepth; }
 
@@ -478,10 +473,7 @@ void World::DestroyObjectNow(GameObject& _Object)
 
 void World::ForgetStarts(GameObject& _Root)
 {
-    for (const auto& c : _Root.m_Components)
-        c->m_Started = false;
-    for (Transform* child : _Root.transform().children())
-        ForgetStarts(child->gameObject());
+    ForEachComponentBelow(_Root, [](Component& _Component) { _Component.m_Started = false; });
 }
 
 void World::Recycle(GameObject& _Copy)

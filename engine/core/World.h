@@ -154,7 +154,15 @@ private:
     // update before it.
     void ForgetStarts(GameObject& _Root);
     void OnDormantCopyBuilt(GameObject& _Copy);
-    void PrepareDormantComponents(GameObject& _Object);
+    // Every component of _Root and of the objects below it, depth first.
+    template <class Visit>
+    static void ForEachComponentBelow(GameObject& _Root, Visit&& _Visit)
+    {
+        for (const std::unique_ptr<Component>& c : _Root.components())
+            _Visit(*c);
+        for (Transform* child : _Root.transform().children())
+            ForEachComponentBelow(child->gameObject(), _Visit);
+    }
     void Activate(GameObject& _Object);
     void OnHierarchyActivated(GameObject& _Object);
     void OnHierarchyDeactivated(GameObject& _Object);
